@@ -1,0 +1,62 @@
+#include "data/Conditions.h"
+
+QString TConditions::nextName() { return QStringLiteral("w%1").arg(++m_counter); }
+
+void TConditions::Add(const QString &condition, const TDBParameters &params)
+{
+    m_text += QStringLiteral(" and ") + condition;
+    m_params += params;
+}
+
+void TConditions::AddEquals(const QString &column, const QVariant &value)
+{
+    const QString n = nextName();
+    Add(QStringLiteral("%1=:%2").arg(column, n), {DBParam(n, value)});
+}
+
+void TConditions::AddAtLeast(const QString &column, const QVariant &value)
+{
+    const QString n = nextName();
+    Add(QStringLiteral("%1>=:%2").arg(column, n), {DBParam(n, value)});
+}
+
+void TConditions::AddAtMost(const QString &column, const QVariant &value)
+{
+    const QString n = nextName();
+    Add(QStringLiteral("%1<=:%2").arg(column, n), {DBParam(n, value)});
+}
+
+void TConditions::AddDateFrom(const QString &column, const QDate &date)
+{
+    Add(QStringLiteral("%1>=%2").arg(column, gDatabase->DateLiteral(date)));
+}
+
+void TConditions::AddDateTo(const QString &column, const QDate &date)
+{
+    Add(QStringLiteral("%1<=%2").arg(column, gDatabase->DateLiteral(date)));
+}
+
+void TConditions::AddContains(const QStringList &columns, const QString &text)
+{
+    const QString n = nextName();
+    const QString like = gDatabase->Dialect().LikeOp();
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << QStringLiteral("%1 %2 :%3").arg(c, like, n);
+    const QString group = parts.size() == 1 ? parts.first()
+                                            : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    Add(group, {DBParam(n, QString(QLatin1Char('%') + text + QLatin1Char('%')))});
+}
+
+QString TConditions::ApplyWhere(const QString &selectWithPlaceholder) const
+{
+    QString cond = m_text;
+    if (cond.startsWith(QStringLiteral(" and ")))
+        cond.replace(0, 5, QStringLiteral(" where "));
+    return QString(selectWithPlaceholder).replace(QStringLiteral("%s"), cond);
+}
+
+QString TConditions::Append(const QString &selectWithPlaceholder) const
+{
+    return QString(selectWithPlaceholder).replace(QStringLiteral("%s"), m_text);
+}

@@ -1,0 +1,266 @@
+#include "data/Dialect.h"
+
+#include "data/Errors.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace {
+const QString kCanonicalFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString sqlQuoted(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+} // namespace
+
+// ============================================================================
+// Date and time values
+// ============================================================================
+
+QString TDialect::canonicalDateTime(const QDateTime &dt)
+{
+    return dt.toString(kCanonicalFormat);
+}
+
+QDateTime TDialect::parseDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(t, kCanonicalFormat);
+    if (dt.isValid())
+        return dt;
+    if (t.size() == 10) {
+        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    return dt;
+}
+
+QString TDialect::DateLiteral(const QDate &date) const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite:
+        // Text comparison against the canonical stored form: midnight spelled out.
+        return sqlQuoted(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    case DbEngine::PostgreSQL:
+        return sqlQuoted(date.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return {};
+}
+
+QString TDialect::NowFunction() const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite: return QStringLiteral("datetime('now','localtime')");
+    case DbEngine::PostgreSQL: return QStringLiteral("localtimestamp(0)");
+    }
+    return {};
+}
+
+// ============================================================================
+// Date arithmetic
+// ============================================================================
+
+QString TDialect::YearOf(const QString &e) const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite: return QStringLiteral("cast(strftime('%Y', %1) as integer)").arg(e);
+    case DbEngine::PostgreSQL: return QStringLiteral("cast(extract(year from %1) as integer)").arg(e);
+    }
+    return {};
+}
+
+QString TDialect::MonthOf(const QString &e) const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite: return QStringLiteral("cast(strftime('%m', %1) as integer)").arg(e);
+    case DbEngine::PostgreSQL: return QStringLiteral("cast(extract(month from %1) as integer)").arg(e);
+    }
+    return {};
+}
+
+QString TDialect::DayOf(const QString &e) const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite: return QStringLiteral("cast(strftime('%d', %1) as integer)").arg(e);
+    case DbEngine::PostgreSQL: return QStringLiteral("cast(extract(day from %1) as integer)").arg(e);
+    }
+    return {};
+}
+
+QString TDialect::AgeExpr(const QString &dateExpr) const
+{
+    return QStringLiteral(" (%1 - %2) ").arg(YearOf(NowFunction()), YearOf(dateExpr));
+}
+
+QString TDialect::DatePartArg(const QString &letter)
+{
+    const QString l = letter.trimmed().toLower();
+    if (l == QLatin1String("yyyy") || l == QLatin1String("yy") || l == QLatin1String("year"))
+        return QStringLiteral("yyyy");
+    if (l == QLatin1String("m") || l == QLatin1String("mm") || l == QLatin1String("month"))
+        return QStringLiteral("m");
+    if (l == QLatin1String("d") || l == QLatin1String("dd") || l == QLatin1String("day"))
+        return QStringLiteral("d");
+    throw EError(QStringLiteral("不支持的日期间隔: %1").arg(letter));
+}
+
+QString TDialect::DateDiff(const QString &part, const QString &fromExpr, const QString &toExpr) const
+{
+    const QString p = DatePartArg(part);
+    if (p == QLatin1String("yyyy"))
+        return QStringLiteral("(%1 - %2)").arg(YearOf(toExpr), YearOf(fromExpr));
+    if (p == QLatin1String("m"))
+        return QStringLiteral("((%1 - %2) * 12 + %3 - %4)")
+            .arg(YearOf(toExpr), YearOf(fromExpr), MonthOf(toExpr), MonthOf(fromExpr));
+    switch (m_engine) {
+    case DbEngine::SQLite:
+        return QStringLiteral("cast(julianday(date(%2)) - julianday(date(%1)) as integer)").arg(fromExpr, toExpr);
+    case DbEngine::PostgreSQL:
+        return QStringLiteral("(cast(%2 as date) - cast(%1 as date))").arg(fromExpr, toExpr);
+    }
+    return {};
+}
+
+QString TDialect::DaysFromNow(const QString &dateExpr) const
+{
+    // SQLite: subtracting two date texts silently yields 0, hence julianday.
+    switch (m_engine) {
+    case DbEngine::SQLite:
+        return QStringLiteral("(julianday(%1) - julianday('now','localtime'))").arg(dateExpr);
+    case DbEngine::PostgreSQL:
+        return QStringLiteral("(extract(epoch from (%1 - localtimestamp)) / 86400.0)").arg(dateExpr);
+    }
+    return {};
+}
+
+// ============================================================================
+// Statement forms
+// ============================================================================
+
+QString TDialect::LikeOp() const
+{
+    return m_engine == DbEngine::PostgreSQL ? QStringLiteral("ilike") : QStringLiteral("like");
+}
+
+QString TDialect::FirstRowOnly(const QString &select)
+{
+    // Both engines take LIMIT at the very end of a SELECT.
+    return select.trimmed() + QStringLiteral(" limit 1");
+}
+
+QString TDialect::bracketIdentifier(const QString &name) const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite: return QLatin1Char('[') + name + QLatin1Char(']');
+    case DbEngine::PostgreSQL: return quoteIdentifier(name);
+    }
+    return {};
+}
+
+QString TDialect::quoteIdentifier(const QString &name) const
+{
+    // PostgreSQL folds unquoted names to lower case; quoting in lower case keeps
+    // reserved words usable and matches every unquoted reference.
+    QString n = m_engine == DbEngine::PostgreSQL ? name.toLower() : name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ============================================================================
+// Types and DDL
+// ============================================================================
+
+QString TDialect::columnType(ColType type, int size) const
+{
+    const bool pg = m_engine == DbEngine::PostgreSQL;
+    switch (type) {
+    case ColType::Integer: return QStringLiteral("integer");
+    case ColType::Text: return QStringLiteral("varchar(%1)").arg(size > 0 ? size : 255);
+    case ColType::Memo: return QStringLiteral("text");
+    case ColType::Float: return pg ? QStringLiteral("double precision") : QStringLiteral("double");
+    case ColType::DateTime: return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("datetime");
+    // A boolean is an integer 1/0; smallint on the server marks it as a flag.
+    case ColType::Boolean: return pg ? QStringLiteral("smallint") : QStringLiteral("boolean");
+    case ColType::Blob: return pg ? QStringLiteral("bytea") : QStringLiteral("blob");
+    }
+    return {};
+}
+
+QString TDialect::columnDefinition(const ColumnDef &c) const
+{
+    QString def = quoteIdentifier(c.name) + QLatin1Char(' ') + columnType(c.type, c.size);
+    // SQLite numbers an "integer" primary key by itself (the row id).
+    if (c.autoNumber && m_engine == DbEngine::PostgreSQL)
+        def += QStringLiteral(" generated by default as identity");
+    if (c.notNull && !(c.autoNumber && m_engine == DbEngine::PostgreSQL))
+        def += QStringLiteral(" not null");
+    if (!c.defaultValue.isEmpty())
+        def += QStringLiteral(" default ") + c.defaultValue;
+    return def;
+}
+
+QStringList TDialect::createTableSql(const TableDef &t) const
+{
+    QStringList parts;
+    for (const ColumnDef &c : t.columns)
+        parts << columnDefinition(c);
+    if (!t.primaryKey.isEmpty()) {
+        QStringList keys;
+        for (const QString &k : t.primaryKey)
+            keys << quoteIdentifier(k);
+        parts << QStringLiteral("primary key (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    QStringList out;
+    out << QStringLiteral("create table %1 (\n  %2\n)")
+               .arg(quoteIdentifier(t.name), parts.join(QStringLiteral(",\n  ")));
+    int n = 0;
+    for (const IndexDef &ix : t.indexes) {
+        QStringList cols;
+        for (const QString &c : ix.columns)
+            cols << quoteIdentifier(c);
+        QString sql = QStringLiteral("create %1index %2 on %3 (%4)")
+                          .arg(ix.unique ? QStringLiteral("unique ") : QString(),
+                               quoteIdentifier(QStringLiteral("ix_%1_%2").arg(t.name).arg(++n)),
+                               quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
+        if (!ix.where.isEmpty())
+            sql += QStringLiteral(" where ") + ix.where;
+        out << sql;
+    }
+    return out;
+}
+
+QString TDialect::dropTableSql(const QString &table) const
+{
+    return QStringLiteral("drop table %1").arg(quoteIdentifier(table));
+}
+
+QString TDialect::addColumnSql(const QString &table, const ColumnDef &column) const
+{
+    return QStringLiteral("alter table %1 add column %2").arg(quoteIdentifier(table), columnDefinition(column));
+}
+
+QString TDialect::dropColumnSql(const QString &table, const QString &column) const
+{
+    return QStringLiteral("alter table %1 drop column %2").arg(quoteIdentifier(table), quoteIdentifier(column));
+}
+
+QString TDialect::listTablesSql() const
+{
+    switch (m_engine) {
+    case DbEngine::SQLite:
+        return QStringLiteral("select name from sqlite_master where type='table'");
+    case DbEngine::PostgreSQL:
+        return QStringLiteral("select table_name from information_schema.tables "
+                              "where table_schema = current_schema() and table_type = 'BASE TABLE'");
+    }
+    return {};
+}

@@ -1,0 +1,309 @@
+// Record sets, filter objects, the data-class conventions and the item model
+// over the cache, on both engines.
+
+#include "RecordingSink.h"
+#include "SampleTools.h"
+#include "TestDb.h"
+
+#include "data/Errors.h"
+#include "data/RecordSetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+RSampleTool tool(const QString &code, const QString &name, double price)
+{
+    RSampleTool r;
+    r.Code = code;
+    r.Name = name;
+    r.Price = price;
+    return r;
+}
+} // namespace
+
+class TestRecordSet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestDb::addEngines(); }
+    void init() { TestDb::openFresh(); }
+
+    void saveInsertsThenUpdates()
+    {
+        RSampleTool r = tool("P1", "钢笔", 12.5);
+        QVERIFY(TSampleToolSet::Save(r));
+        QCOMPARE(r.Id, 1);   // the first key of an empty table
+        r.Name = "圆珠笔";
+        QVERIFY(TSampleToolSet::Save(r));
+        QCOMPARE(r.Id, 1);
+        RSampleTool second = tool("P2", "铅笔", 1);
+        QVERIFY(TSampleToolSet::Save(second));
+        QCOMPARE(second.Id, 2);
+        TSampleToolSet set;
+        set.Search();
+        QCOMPARE(set.RecordCount(), 2);
+        QCOMPARE(set.AsData().Name, QStringLiteral("圆珠笔"));
+
+        // A key that no longer exists: no row affected, the record unchanged.
+        RSampleTool gone = r;
+        QVERIFY(TSampleToolSet::Remove(1));
+        QVERIFY(!TSampleToolSet::Remove(1));
+        gone.Name = "changed";
+        QVERIFY(!TSampleToolSet::Save(gone));
+        QCOMPARE(gone.Id, 1);
+    }
+
+    void searchBuildsConditions_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("expectedIds");
+        QTest::newRow("empty") << "" << "1,2,3,4";
+        QTest::newRow("apostrophe") << "O'Brien" << "2";
+        QTest::newRow("injection") << "%' or '1'='1" << "4";
+        QTest::newRow("case") << "pen" << "1,3";
+        QTest::newRow("contains and") << " and " << "3";
+    }
+    void searchBuildsConditions()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, expectedIds);
+        for (RSampleTool r : {tool("PEN-1", "钢笔", 10), tool("B", "O'Brien 的锤子", 20), tool("C", "pen and ink", 30),
+                              tool("D", "x%' or '1'='1", 40)}) {
+            QVERIFY(TSampleToolSet::Save(r));
+        }
+        TSampleToolSet set;
+        set.Where()->KeywordFld->SetAsString(keyword);
+        const QString sql = set.Search();
+        QCOMPARE(set.DataSet()->JoinValues(set.FieldByName("Id"), ","), expectedIds);
+        QVERIFY(!sql.contains(keyword) || keyword.isEmpty() || keyword == QLatin1String(" and "));
+        if (keyword.isEmpty())
+            QCOMPARE(sql, QStringLiteral("select * from tools t  order by t.Id"));
+        else
+            QVERIFY(sql.startsWith(QStringLiteral("select * from tools t  where (t.Code ")));
+    }
+
+    void searchNumberBoundsAndClear()
+    {
+        for (RSampleTool r : {tool("A", "a", 9.99), tool("B", "b", 10), tool("C", "c", 20.005)})
+            QVERIFY(TSampleToolSet::Save(r));
+        TSampleToolSet set;
+        set.Where()->Price1Fld->SetAsFloat(10);
+        set.Where()->Price2Fld->SetAsFloat(20);
+        set.Search();
+        QCOMPARE(set.DataSet()->JoinValues(set.FieldByName("Id"), ","), QStringLiteral("2"));
+        set.Where()->Clear();
+        QVERIFY(set.Where()->Price1Fld->IsNull());
+        QCOMPARE(set.Search(), QStringLiteral("select * from tools t  order by t.Id"));
+        QCOMPARE(set.RecordCount(), 3);
+        QCOMPARE(set.SumField(set.FieldByName("Price")), 9.99 + 10 + 20.005);
+    }
+
+    void fetchAtBothEnds()
+    {
+        for (RSampleTool r : {tool("A", "a", 1), tool("B", "b", 2), tool("C", "c", 3)})
+            QVERIFY(TSampleToolSet::Save(r));
+        RSampleTool r;
+        QVERIFY(TSampleToolSet::Fetch(2, FetchThis, r));
+        QCOMPARE(r.Code, QStringLiteral("B"));
+        QVERIFY(TSampleToolSet::Fetch(2, FetchNext, r));
+        QCOMPARE(r.Id, 3);
+        QVERIFY(!TSampleToolSet::Fetch(3, FetchNext, r));
+        QCOMPARE(r.Id, 3);   // untouched
+        QVERIFY(TSampleToolSet::Fetch(2, FetchPrior, r));
+        QCOMPARE(r.Id, 1);
+        QVERIFY(!TSampleToolSet::Fetch(1, FetchPrior, r));
+        QVERIFY(!TSampleToolSet::Fetch(99, FetchThis, r));
+    }
+
+    void invalidStatementShowsMessageAndStops()
+    {
+        RecordingSink sink;
+        TRecordSet rs;
+        const QString sql = "select * from no_such_table";
+        QVERIFY_THROWS_EXCEPTION(EAbort, rs.Open(sql));
+        QVERIFY(!rs.Active());
+        QCOMPARE(sink.messages().size(), 1);
+        const QString text = sink.lastText();
+        QVERIFY2(text.startsWith("\r\nSQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"), qPrintable(text));
+        QVERIFY(text.contains("no_such_table"));
+        QVERIFY(text.endsWith("\t"));
+        // The session is still usable, also inside a transaction on the server.
+        gDatabase->BeginTrans();
+        QVERIFY_THROWS_EXCEPTION(EAbort, rs.Open(sql));
+        gDatabase->ExecSQL("insert into tools (Id) values (1)");
+        gDatabase->CommitTrans();
+        QCOMPARE(rs.Open("select * from tools"), 1);
+    }
+
+    void persistentFieldsBindByName()
+    {
+        TRecordSet rs;
+        rs.AddField(TWideStringField, "LoginId", 50, true, "登陆名");
+        rs.Open("select LOGINID, Name from operator");
+        QCOMPARE(rs.DataSet()->Fields().size(), 2);
+        QCOMPARE(rs.DataSet()->Fields().first()->DisplayLabel(), QStringLiteral("登陆名"));
+        QVERIFY(!rs.FieldByName("name")->Visible());   // undeclared columns are hidden
+        QCOMPARE(rs.FieldByName("loginid")->AsString(), QStringLiteral("sa"));
+        // A declared field the statement does not return is an error.
+        TRecordSet bad;
+        bad.AddField(TWideStringField, "Missing", 10, true, "x");
+        QVERIFY_THROWS_EXCEPTION(EError, bad.Open("select LoginId from operator"));
+    }
+
+    void modelFollowsCacheMirroring()
+    {
+        for (RSampleTool r : {tool("A", "a", 1), tool("B", "b", 2), tool("C", "c", 3)})
+            QVERIFY(TSampleToolSet::Save(r));
+        TSampleToolSet set;
+        set.Search();
+        TRecordSetModel model(set.DataSet());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        const qint64 statements = gDatabase->StatementCount();
+        TDataSet *ds = set.DataSet();
+        ds->SetRecNo(1);
+
+        // Insert mirrored: appended, shown, no reload, the current row stays.
+        ds->Append();
+        ds->FieldByName("Id")->SetAsInteger(4);
+        ds->FieldByName("Name")->SetAsString("d");
+        ds->Post();
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.data(model.index(3, model.columnOf("Name"))).toString(), QStringLiteral("d"));
+
+        // Update mirrored.
+        QVERIFY(ds->Locate("Id", 2));
+        ds->Edit();
+        ds->FieldByName("Name")->SetAsString("bb");
+        ds->Post();
+        QCOMPARE(model.data(model.index(1, model.columnOf("Name"))).toString(), QStringLiteral("bb"));
+        QCOMPARE(ds->RecNo(), 1);
+
+        // Delete mirrored.
+        QVERIFY(ds->Locate("Id", 1));
+        ds->Delete();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(0, model.columnOf("Id"))).toInt(), 2);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(gDatabase->StatementCount(), statements);
+    }
+};
+
+// The cache itself, without a database.
+class TestDataSetCache : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fieldDefSizes_data()
+    {
+        QTest::addColumn<int>("defSize");
+        QTest::addColumn<int>("fieldSize");
+        QTest::newRow("10") << 10 << 20;
+        QTest::newRow("50") << 50 << 50;
+        QTest::newRow("200") << 200 << 140;
+    }
+    void fieldDefSizes()
+    {
+        QFETCH(int, defSize);
+        QFETCH(int, fieldSize);
+        TQxClientDataSet ds;
+        TField *f = ds.AddFieldDef(TWideStringField, "Name", defSize, true, "名称");
+        QCOMPARE(f->Size(), fieldSize);
+        QCOMPARE(ds.FieldDefSize("Name"), defSize);
+    }
+
+    void sortFilterBookmarks()
+    {
+        TQxClientDataSet c;
+        TField *id = c.AddField(TIntegerField, "Id", true, "编号");
+        TField *name = c.AddField(TWideStringField, "Name", true, "名称");
+        TField *when = c.AddField(TDateTimeField, "When", true, "日期");
+        c.CreateDataSet();
+        TDataSet *ds = c.DataSet();
+        const QList<QPair<int, QString>> rows = {{3, "c"}, {1, "a"}, {2, "b"}, {4, {}}};
+        for (const auto &[i, n] : rows) {
+            ds->Append();
+            id->SetAsInteger(i);
+            if (!n.isNull())
+                name->SetAsString(n);
+            when->SetAsDateTime(QDateTime(QDate(2013, 3, i), QTime(0, 0)));
+            ds->Post();
+        }
+        QVERIFY(ds->Locate("Id", 2));
+        const TBookmark b = ds->GetBookmark();
+        ds->Sort({{"Name", false}});
+        QCOMPARE(ds->JoinValues(id, ","), QStringLiteral("4,1,2,3"));   // NULL first
+        QCOMPARE(id->AsInteger(), 2);                                   // current row kept
+        ds->Sort({{"Id", true}});
+        QCOMPARE(ds->JoinValues(id, ","), QStringLiteral("4,3,2,1"));
+        ds->SetFilter([](const TDataSet &, int row) { return row % 2 == 1; });
+        QCOMPARE(ds->RecordCount(), 2);
+        QCOMPARE(ds->JoinValues(id, ","), QStringLiteral("3,1"));
+        QVERIFY(!ds->GotoBookmark(b));   // hidden by the filter
+        ds->ClearFilter();
+        QVERIFY(ds->GotoBookmark(b));
+        QCOMPARE(id->AsInteger(), 2);
+        QCOMPARE(when->DisplayText(), QStringLiteral("2013-03-02"));
+        QCOMPARE(ds->JoinValues(when, "|").left(10), QStringLiteral("2013-03-04"));
+    }
+
+    void joinValuesAndFilterObject()
+    {
+        TQxClientDataSet c;
+        TField *name = c.AddField(TWideStringField, "Name", true, "");
+        c.CreateDataSet();
+        QCOMPARE(c.DataSet()->JoinValues(name, ","), QString());
+        c.DataSet()->Append();
+        name->SetAsString("only");
+        c.DataSet()->Post();
+        QCOMPARE(c.DataSet()->JoinValues(name, ","), QStringLiteral("only"));
+
+        TSampleToolWhere where;
+        QCOMPARE(where.DataSet()->State(), TDataSetState::Insert);
+        where.KeywordFld->SetAsString("x");
+        where.Commit();
+        QCOMPARE(where.KeywordFld->AsString(), QStringLiteral("x"));
+        where.Clear();
+        QVERIFY(where.KeywordFld->IsNull());
+        QCOMPARE(where.DataSet()->State(), TDataSetState::Insert);
+    }
+
+    void disabledControlsResetOnce()
+    {
+        TQxClientDataSet c;
+        TField *id = c.AddField(TIntegerField, "Id", true, "");
+        c.CreateDataSet();
+        TRecordSetModel model(c.DataSet());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        c.DataSet()->DisableControls();
+        for (int i = 0; i < 100; ++i) {
+            c.DataSet()->Append();
+            id->SetAsInteger(i);
+            c.DataSet()->Post();
+        }
+        QCOMPARE(model.rowCount(), 0);
+        c.DataSet()->EnableControls();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserts.count(), 0);
+        QCOMPARE(model.rowCount(), 100);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestRecordSet t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestDataSetCache t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_recordset.moc"
