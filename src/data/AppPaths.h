@@ -1,0 +1,16 @@
+#pragma once
+// Where the program keeps its files: the program directory, or the directory
+// named by --home DIR or the environment variable BROVAN_HOME.
+
+#include <QString>
+
+namespace AppPaths {
+
+// Sets the home directory (from --home); an empty text restores the default.
+void SetHome(const QString &dir);
+QString Home();
+QString ConfigFile();        // Home()/cfg.ini
+// The default database: the program's name with ".db" appended, in Home().
+QString DefaultDatabase();
+
+}
