@@ -1,8 +1,18 @@
-// Start-up of the program.
+// Start-up of the program.  The administrative options run without a
+// window system; everything else starts the desktop.
+
+#include "app/CommandLine.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (IsConsoleCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("brovan"));
+        return RunCommandLine(app);
+    }
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("brovan"));
+    return RunCommandLine(app);
 }

@@ -17,7 +17,9 @@ const char *const kDb = "db";
 
 TConfiger::TConfiger(const QString &path) : m_ini(path.isEmpty() ? AppPaths::ConfigFile() : path)
 {
-    providerIdx = m_ini.readInteger(kDb, "providerIdx", ProviderServer);
+    // Without a configuration the embedded default database is used, so that a
+    // first start needs no setup.
+    providerIdx = m_ini.readInteger(kDb, "providerIdx", ProviderFile);
     defaultCon = m_ini.readBool(kDb, "defaultCon", true);
     mssqlServer = m_ini.readString(kDb, "mssqlServer");
     mssqlPort = m_ini.readInteger(kDb, "mssqlPort", 5432);

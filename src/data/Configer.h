@@ -24,7 +24,7 @@ public:
     // The names of the providers in the dialog's list, in index order.
     static QStringList ProviderNames();
 
-    int providerIdx = ProviderServer;
+    int providerIdx = ProviderFile;
     bool defaultCon = true;
     QString mssqlServer;
     int mssqlPort = 5432;

@@ -4,11 +4,12 @@
 
 int NextKey(const QString &table, const QString &keyColumn)
 {
+    // A one-value lookup: read straight from the statement (NULL reads as 0).
     const TDialect &d = gDatabase->Dialect();
-    gScratch->Open(QStringLiteral("select max(%1) from %2").arg(d.quoteIdentifier(keyColumn), d.quoteIdentifier(table)));
-    const TDataSet *ds = gScratch->DataSet();
-    const int largest = ds->IsEmpty() ? 0 : ds->Fields().first()->AsInteger();
-    gScratch->Close();
+    QSqlQuery q = gDatabase->RunQuery(
+        QStringLiteral("select max(%1) from %2").arg(d.quoteIdentifier(keyColumn), d.quoteIdentifier(table)), {});
+    const int largest = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
     return largest + 1;
 }
 

@@ -6,8 +6,7 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 
-// One more than the largest value of the key column (1 for an empty table),
-// read through the shared lookup record set.
+// One more than the largest value of the key column (1 for an empty table).
 int NextKey(const QString &table, const QString &keyColumn = QStringLiteral("Id"));
 
 // Runs an INSERT whose key parameter (named like the key column unless

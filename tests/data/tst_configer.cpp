@@ -74,7 +74,7 @@ private Q_SLOTS:
     void defaultsWithoutFile()
     {
         TConfiger c;
-        QCOMPARE(c.providerIdx, 0);
+        QCOMPARE(c.providerIdx, int(TConfiger::ProviderFile));   // the embedded default
         QVERIFY(c.defaultCon);
         QCOMPARE(c.mssqlPort, 5432);
         QVERIFY(c.mssqlPw.isEmpty());

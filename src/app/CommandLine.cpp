@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include "data/AppPaths.h"
+#include "data/Configer.h"
+#include "data/Database.h"
+#include "data/DatabaseCreator.h"
+#include "data/Errors.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void say(const QString &text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+// Creates the fixed tables in the database named by cfg.ini.
+int createDatabase()
+{
+    TConfiger config;
+    const QString connection = config.providerIdx == TConfiger::ProviderFile && config.defaultCon
+        ? TConfiger::FileConnectionString(AppPaths::DefaultDatabase())
+        : config.GetConnectionString();
+    if (config.providerIdx == TConfiger::ProviderFile && config.defaultCon) {
+        DatabaseCreator::CreateSQLiteFile(AppPaths::DefaultDatabase());
+        say(QStringLiteral("已建立数据库: %1").arg(AppPaths::DefaultDatabase()));
+        return 0;
+    }
+    gDatabase->Open(connection, false);
+    DatabaseCreator::CreateFixedTables(*gDatabase);
+    gDatabase->Close();
+    say(QStringLiteral("已建立数据库的全部数据表."));
+    return 0;
+}
+
+// Connects without a dialog: the configured connection or nothing.
+int checkConnection()
+{
+    TConfiger config;
+    gDatabase->Open(config.GetConnectionString());
+    say(QStringLiteral("已连接数据库: %1 (%2)").arg(gDatabase->DataSource(), gDatabase->Provider()));
+    gDatabase->Close();
+    return 0;
+}
+
+} // namespace
+
+bool IsConsoleCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--create-database" || a == "--check-connection" || a == "--demo" || a.startsWith("--demo=")
+            || a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
+int RunCommandLine(QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("博凡人力资源管理系统"));
+    parser.addHelpOption();
+    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("cfg.ini 和默认数据库所在的目录"),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption create(QStringLiteral("create-database"), QStringLiteral("在配置的数据库中建立全部数据表"));
+    const QCommandLineOption check(QStringLiteral("check-connection"), QStringLiteral("按 cfg.ini 连接数据库并报告结果"));
+    parser.addOptions({home, create, check});
+    parser.process(app);
+    if (parser.isSet(home))
+        AppPaths::SetHome(parser.value(home));
+
+    try {
+        if (parser.isSet(create))
+            return createDatabase();
+        if (parser.isSet(check))
+            return checkConnection();
+        // The desktop is not part of this build yet: connect, report and end.
+        return checkConnection();
+    } catch (const EError &e) {
+        say(e.text());
+        return 1;
+    }
+}
