@@ -2,6 +2,7 @@
 
 #include "data/Dialect.h"
 #include "data/Errors.h"
+#include "data/FilterExpr.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -244,6 +245,18 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
         for (int r = 0; r < int(m_rows.size()); ++r)
             calcRow(r);
     }
+    // The fields are new: a filter expression is compiled again (a function
+    // filter is dropped, it may hold fields of the previous result), and the
+    // sort string applies to the new rows.
+    m_filter = {};
+    if (m_filterTextOn && !m_filterText.isEmpty()) {
+        try {
+            m_filter = FilterExpr::Compile(m_filterText, *this);
+        } catch (const EError &) {
+            m_filterText.clear();
+        }
+    }
+    applySortString();
     rebuildView();
     m_current = RecordCount() > 0 ? 0 : -1;
     m_bof = true;
@@ -321,6 +334,14 @@ void TDataSet::rebuildView()
         if (m_filter(*this, r))
             m_view.push_back(r);
     }
+}
+
+QVariant TDataSet::StorageValue(int storageRow, const TField *field) const
+{
+    if (storageRow < 0 || storageRow >= int(m_rows.size()) || !field || field->m_column < 0
+        || field->m_column >= m_columns)
+        return {};
+    return m_rows[size_t(storageRow)].values.at(field->m_column);
 }
 
 QVariant TDataSet::RawValue(int row, const TField *field) const
@@ -639,31 +660,8 @@ void TDataSet::Delete()
 // Controls, sorting, filtering
 // ============================================================================
 
-void TDataSet::DisableControls() { ++m_disableCount; }
-
-void TDataSet::EnableControls()
+void TDataSet::sortRows(const QList<QPair<const TField *, bool>> &fields)
 {
-    if (m_disableCount == 0)
-        return;
-    if (--m_disableCount == 0 && m_changedWhileDisabled) {
-        m_changedWhileDisabled = false;
-        Q_EMIT aboutToReset();
-        Q_EMIT didReset();
-        Q_EMIT currentRowChanged(m_current);
-    }
-}
-
-void TDataSet::Sort(const QList<SortKey> &keys)
-{
-    requireBrowse("排序");
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
-        Post();
-    QList<QPair<const TField *, bool>> fields;
-    for (const SortKey &k : keys)
-        fields << qMakePair(FieldByName(k.field), k.descending);
-    const TBookmark current = GetBookmark();
-    if (m_disableCount == 0)
-        Q_EMIT layoutAboutToChange();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&fields](const Row &a, const Row &b) {
         for (const auto &[f, desc] : fields) {
             const QVariant va = TField::Typed(f->Kind(), a.values.at(f->m_column));
@@ -686,6 +684,38 @@ void TDataSet::Sort(const QList<SortKey> &keys)
         }
         return false;
     });
+}
+
+void TDataSet::DisableControls() { ++m_disableCount; }
+
+void TDataSet::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        Q_EMIT aboutToReset();
+        Q_EMIT didReset();
+        Q_EMIT currentRowChanged(m_current);
+    }
+}
+
+void TDataSet::Sort(const QList<SortKey> &keys)
+{
+    requireBrowse("排序");
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        Post();
+    QList<QPair<const TField *, bool>> fields;
+    for (const SortKey &k : keys)
+        fields << qMakePair(FieldByName(k.field), k.descending);
+    QStringList parts;
+    for (const SortKey &k : keys)
+        parts << k.field + (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    m_sortString = parts.join(QLatin1Char(','));
+    const TBookmark current = GetBookmark();
+    if (m_disableCount == 0)
+        Q_EMIT layoutAboutToChange();
+    sortRows(fields);
     rebuildView();
     m_current = std::max(RowOfBookmark(current), RecordCount() > 0 ? 0 : -1);
     if (m_disableCount == 0) {
@@ -709,6 +739,76 @@ void TDataSet::SetFilter(RowFilter filter)
     m_bof = m_current <= 0;
     m_eof = RecordCount() == 0;
     resetSignals(false);
+}
+
+void TDataSet::ClearFilter()
+{
+    m_filterText.clear();
+    m_filterTextOn = false;
+    SetFilter({});
+}
+
+void TDataSet::applySortString()
+{
+    QList<QPair<const TField *, bool>> keys;
+    for (const QString &part : m_sortString.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const TField *f = words.isEmpty() ? nullptr : FindField(words.first());
+        if (!f) {
+            m_sortString.clear();
+            return;
+        }
+        keys << qMakePair(f, words.size() > 1 && words.at(1).toUpper() == QLatin1String("DESC"));
+    }
+    if (!keys.isEmpty())
+        sortRows(keys);
+}
+
+void TDataSet::SetSortString(const QString &sort)
+{
+    QList<SortKey> keys;
+    for (const QString &part : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        SortKey k;
+        k.field = words.first();
+        if (words.size() > 1) {
+            const QString dir = words.at(1).toUpper();
+            if (dir == QLatin1String("DESC"))
+                k.descending = true;
+            else if (dir != QLatin1String("ASC"))
+                throw EError(QStringLiteral("排序方向错误: %1").arg(words.at(1)));
+        }
+        FieldByName(k.field);
+        keys << k;
+    }
+    if (!keys.isEmpty() && Active())
+        Sort(keys);
+    m_sortString = sort;
+}
+
+void TDataSet::SetFilterText(const QString &expression)
+{
+    if (expression.trimmed().isEmpty()) {
+        m_filterText.clear();
+        if (m_filterTextOn)
+            SetFilter({});
+        return;
+    }
+    RowFilter compiled = FilterExpr::Compile(expression, *this);
+    m_filterText = expression;
+    if (m_filterTextOn)
+        SetFilter(std::move(compiled));
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    m_filterTextOn = on;
+    if (on && !m_filterText.isEmpty())
+        SetFilter(FilterExpr::Compile(m_filterText, *this));
+    else
+        SetFilter({});
 }
 
 // ============================================================================

@@ -86,14 +86,26 @@ public:
     void Sort(const QList<SortKey> &keys);   // stable; the current row is kept
     using RowFilter = std::function<bool(const TDataSet &, int storageRow)>;
     void SetFilter(RowFilter filter);
-    void ClearFilter() { SetFilter({}); }
+    void ClearFilter();
     bool Filtered() const { return bool(m_filter); }
+    // The sort string "<field> ASC, <field> DESC" (ASC may be left out);
+    // setting it sorts the rows, an empty one keeps the order they have.
+    QString SortString() const { return m_sortString; }
+    void SetSortString(const QString &sort);
+    // A filter expression (see FilterExpr.h); filtering applies it while
+    // switched on.  An invalid expression raises EError and changes nothing.
+    QString FilterText() const { return m_filterText; }
+    void SetFilterText(const QString &expression);
+    void SetFiltered(bool on);
+    bool FilterTextActive() const { return m_filterTextOn; }
 
     // ---- Calculated fields ----------------------------------------------------
     std::function<void(TDataSet &)> OnCalcFields;
 
     // ---- Row access without moving the cursor (row = visible position) ------
     QVariant RawValue(int row, const TField *field) const;
+    // By position in the row storage, as filters see the rows.
+    QVariant StorageValue(int storageRow, const TField *field) const;
     QVariant Value(int row, const TField *field) const { return TField::Typed(field->Kind(), RawValue(row, field)); }
     TBookmark BookmarkAt(int row) const;
     int RowOfBookmark(TBookmark bookmark) const;    // -1 when gone or hidden
@@ -135,12 +147,17 @@ private:
     void requireBrowse(const char *operation) const;
     void setCurrent(int row);
     void resetSignals(bool begin);
+    void sortRows(const QList<QPair<const TField *, bool>> &fields);
+    void applySortString();
 
     QList<TField *> m_fields;
     int m_columns = 0;
     std::vector<Row> m_rows;
     std::vector<int> m_view;          // visible rows when filtered
     RowFilter m_filter;
+    QString m_sortString;
+    QString m_filterText;
+    bool m_filterTextOn = false;
     TDataSetState m_state = TDataSetState::Inactive;
     int m_current = -1;
     bool m_bof = true;

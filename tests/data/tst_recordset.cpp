@@ -247,6 +247,54 @@ private Q_SLOTS:
         QCOMPARE(ds->JoinValues(when, "|").left(10), QStringLiteral("2013-03-04"));
     }
 
+    void filterTextAndSortString_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("like or like") << "Name like '%X%' or Code like '%X%'" << "1,3";
+        QTest::newRow("case and underscore") << "Name like 'a_x%'" << "1";
+        QTest::newRow("comparison and not") << "Qty >= 2 and not (Code = 'px')" << "2,4";
+        QTest::newRow("is null") << "Code is null" << "4";
+        QTest::newRow("quote in literal") << "Name = 'O''Brien'" << "2";
+    }
+    void filterTextAndSortString()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ids);
+        TQxClientDataSet c;
+        TField *id = c.AddField(TIntegerField, "Id", true, "");
+        TField *name = c.AddField(TWideStringField, "Name", true, "");
+        TField *code = c.AddField(TWideStringField, "Code", true, "");
+        TField *qty = c.AddField(TFloatField, "Qty", true, "");
+        c.CreateDataSet();
+        const QList<std::tuple<int, QString, QString, double>> rows = {
+            {1, "AbX", "x1", 1}, {2, "O'Brien", "y", 2}, {3, "z", "px", 3}, {4, "w", {}, 4}};
+        for (const auto &[i, n, k, q] : rows) {
+            c.DataSet()->Append();
+            id->SetAsInteger(i);
+            name->SetAsString(n);
+            if (!k.isNull())
+                code->SetAsString(k);
+            qty->SetAsFloat(q);
+            c.DataSet()->Post();
+        }
+        TDataSet *ds = c.DataSet();
+        ds->SetFilterText(filter);
+        QCOMPARE(ds->RecordCount(), 4);   // not yet switched on
+        ds->SetFiltered(true);
+        QCOMPARE(ds->JoinValues(id, ","), ids);
+        ds->SetSortString("Id DESC");
+        QCOMPARE(ds->SortString(), QStringLiteral("Id DESC"));
+        QStringList reversed = ids.split(',');
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(ds->JoinValues(id, ","), reversed.join(','));
+        ds->SetFilterText(QString());
+        QCOMPARE(ds->RecordCount(), 4);
+        QVERIFY_THROWS_EXCEPTION(EError, ds->SetFilterText("Nope like 'x'"));
+        QVERIFY_THROWS_EXCEPTION(EError, ds->SetFilterText("Name like"));
+        QVERIFY_THROWS_EXCEPTION(EError, ds->SetSortString("Name SIDEWAYS"));
+    }
+
     void joinValuesAndFilterObject()
     {
         TQxClientDataSet c;
