@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libqt6printsupport6 libqt6network6
-  libsqlite3-dev libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev zlib1g-dev
+  libsqlite3-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev
   postgresql postgresql-client
   fonts-noto-cjk
   python3 python3-xlwt

@@ -11,9 +11,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <minizip/unzip.h>
 
 #include <freexl.h>
 
@@ -355,6 +353,55 @@ bool parseCellRef(QStringView ref, qint64 *row, qint64 *column)
     return true;
 }
 
+// The zip container of an .xlsx file, read with minizip (the same zip
+// library the .xlsx writer uses, so that one process never carries two
+// copies of its symbols).
+class ZipArchive
+{
+public:
+    explicit ZipArchive(const QString &path) : m_file(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~ZipArchive()
+    {
+        if (m_file)
+            unzClose(m_file);
+    }
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+
+    QStringList names() const
+    {
+        QStringList out;
+        if (!m_file || unzGoToFirstFile(m_file) != UNZ_OK)
+            return out;
+        do {
+            char name[1024];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(m_file, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK)
+                out << QString::fromUtf8(name);
+        } while (unzGoToNextFile(m_file) == UNZ_OK);
+        return out;
+    }
+
+    // Positions on the entry; false when it is not there.
+    bool locate(const QString &name, quint64 *uncompressedSize) const
+    {
+        if (!m_file || unzLocateFile(m_file, name.toUtf8().constData(), 1) != UNZ_OK)
+            return false;
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        *uncompressedSize = info.uncompressed_size;
+        return true;
+    }
+
+    unzFile handle() const { return m_file; }
+
+private:
+    unzFile m_file;
+};
+
 class XlsxReader
 {
 public:
@@ -362,9 +409,9 @@ public:
 
     QList<WorkbookSheet> read()
     {
-        if (!m_zip.open(QuaZip::mdUnzip))
-            fail(m_path, QStringLiteral("压缩包已损坏或不完整 (错误 %1)").arg(m_zip.getZipError()));
-        for (const QString &name : m_zip.getFileNameList())
+        if (!m_zip.isOpen())
+            fail(m_path, QStringLiteral("压缩包已损坏或不完整"));
+        for (const QString &name : m_zip.names())
             m_entries.insert(name.toLower(), name);
 
         const QString workbookPart = officeDocumentPart();
@@ -414,8 +461,8 @@ private:
         const QString name = m_entries.value(part.toLower());
         if (name.isEmpty())
             fail(m_path, QStringLiteral("缺少 %1").arg(part));
-        QuaZipFileInfo64 info;
-        if (!m_zip.setCurrentFile(name) || !m_zip.getCurrentFileInfo(&info))
+        quint64 size = 0;
+        if (!m_zip.locate(name, &size))
             fail(m_path, QStringLiteral("无法定位 %1").arg(part));
         // The unzipper never inflates past the size the archive declares, so
         // refusing that size up front keeps a bomb from being inflated at all;
@@ -423,27 +470,32 @@ private:
         const auto tooLarge = [&] {
             fail(m_path, QStringLiteral("%1 解压后超过 %2 MiB").arg(part).arg(Workbook::MaxPartSize >> 20));
         };
-        if (info.uncompressedSize > quint64(Workbook::MaxPartSize))
+        if (size > quint64(Workbook::MaxPartSize))
             tooLarge();
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(m_path, QStringLiteral("无法解压 %1 (错误 %2)").arg(part).arg(file.getZipError()));
+        unzFile zip = m_zip.handle();
+        int err = unzOpenCurrentFile(zip);
+        if (err != UNZ_OK)
+            fail(m_path, QStringLiteral("无法解压 %1 (错误 %2)").arg(part).arg(err));
         QByteArray data;
-        data.reserve(qsizetype(info.uncompressedSize));
+        data.reserve(qsizetype(size));
         char buffer[65536];
         for (;;) {
-            const qint64 got = file.read(buffer, sizeof buffer);
-            if (got < 0)
-                fail(m_path, QStringLiteral("无法解压 %1 (错误 %2)").arg(part).arg(file.getZipError()));
+            const int got = unzReadCurrentFile(zip, buffer, sizeof buffer);
+            if (got < 0) {
+                unzCloseCurrentFile(zip);
+                fail(m_path, QStringLiteral("无法解压 %1 (错误 %2)").arg(part).arg(got));
+            }
             if (got == 0)
                 break;
-            if (data.size() + got > Workbook::MaxPartSize)
+            if (data.size() + got > Workbook::MaxPartSize) {
+                unzCloseCurrentFile(zip);
                 tooLarge();
+            }
             data.append(buffer, got);
         }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            fail(m_path, QStringLiteral("%1 校验失败 (错误 %2)").arg(part).arg(file.getZipError()));
+        err = unzCloseCurrentFile(zip);
+        if (err != UNZ_OK)
+            fail(m_path, QStringLiteral("%1 校验失败 (错误 %2)").arg(part).arg(err));
         return data;
     }
 
@@ -645,7 +697,7 @@ private:
     }
 
     QString m_path;
-    QuaZip m_zip;
+    ZipArchive m_zip;
     QHash<QString, QString> m_entries; // lower-case part name -> entry name
     QStringList m_sharedStrings;
     QList<bool> m_dateStyles;          // by cell style index

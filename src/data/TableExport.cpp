@@ -1,0 +1,168 @@
+#include "data/TableExport.h"
+
+#include "data/DataSet.h"
+#include "data/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace TableExport {
+
+QList<TExportColumn> VisibleColumns(const TDataSet &dataSet)
+{
+    QList<TExportColumn> out;
+    for (const TField *f : dataSet.Fields()) {
+        if (f->Visible())
+            out << TExportColumn{f, f->DisplayLabel()};
+    }
+    return out;
+}
+
+namespace {
+
+QString cellText(const TDataSet &ds, int row, const TField *f) { return TField::Display(f->Kind(), ds.RawValue(row, f)); }
+
+QByteArray renderSeparated(const TDataSet &ds, const QList<TExportColumn> &columns, QChar separator)
+{
+    QString out;
+    for (const TExportColumn &c : columns)
+        out += c.caption + separator;
+    out += QStringLiteral("\r\n");
+    const int count = ds.RecordCount();
+    for (int r = 0; r < count; ++r) {
+        for (const TExportColumn &c : columns)
+            out += cellText(ds, r, c.field) + separator;
+        out += QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+QByteArray renderHtml(const TDataSet &ds, const QList<TExportColumn> &columns)
+{
+    QStringList lines{QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<title></title>"),
+                      QStringLiteral("</head>"), QStringLiteral("<body>"), QStringLiteral("<table>"),
+                      QStringLiteral("<tr>")};
+    for (const TExportColumn &c : columns)
+        lines << QStringLiteral("<td nowrap>") + c.caption + QStringLiteral("&nbsp;</td>");
+    lines << QStringLiteral("</tr>");
+    const int count = ds.RecordCount();
+    for (int r = 0; r < count; ++r) {
+        lines << QStringLiteral("<tr>");
+        for (const TExportColumn &c : columns)
+            lines << QStringLiteral("<td nowrap>") + cellText(ds, r, c.field) + QStringLiteral("&nbsp;</td>");
+        lines << QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+[[noreturn]] void failWrite(const QString &path, const QString &reason)
+{
+    throw EError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+void writeXlsx(const TDataSet &ds, const QList<TExportColumn> &columns, const QString &path)
+{
+    // Built beside the target and renamed into place when complete.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        failWrite(path, QStringLiteral("同名的目录已经存在"));
+    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.brovan-export-XXXXXX"));
+    if (!tmp.isValid())
+        failWrite(path, tmp.errorString());
+    const QString temp = tmp.filePath(QStringLiteral("export.xlsx"));
+    const QByteArray tempName = QFile::encodeName(temp);
+    lxw_workbook *book = workbook_new(tempName.constData());
+    if (!book)
+        failWrite(path, QStringLiteral("无法建立工作簿"));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *header = workbook_add_format(book);
+    format_set_bold(header);
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    for (int c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).caption.toUtf8().constData(), header);
+    const int count = ds.RecordCount();
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const TField *f = columns.at(c).field;
+            const QVariant v = ds.Value(r, f);
+            if (!v.isValid())
+                continue;
+            const auto row = lxw_row_t(r + 1);
+            const auto col = lxw_col_t(c);
+            switch (f->Kind()) {
+            case TFieldKind::Integer:
+            case TFieldKind::Float:
+                worksheet_write_number(sheet, row, col, v.toDouble(), nullptr);
+                break;
+            case TFieldKind::DateTime: {
+                const QDateTime dt = v.toDateTime();
+                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), double(dt.time().second())};
+                worksheet_write_datetime(sheet, row, col, &x, dt.time() == QTime(0, 0) ? date : dateTime);
+                break;
+            }
+            case TFieldKind::Boolean:
+                worksheet_write_boolean(sheet, row, col, v.toBool(), nullptr);
+                break;
+            case TFieldKind::Blob:
+                break;
+            default:
+                worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR)
+        failWrite(path, QString::fromUtf8(lxw_strerror(err)));
+    QFile::remove(path + QStringLiteral(".brovan-old"));
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !QFile::rename(path, path + QStringLiteral(".brovan-old")))
+        failWrite(path, QStringLiteral("文件被占用或没有写权限"));
+    if (!QFile::rename(temp, path)) {
+        if (existed)
+            QFile::rename(path + QStringLiteral(".brovan-old"), path);
+        failWrite(path, QStringLiteral("没有写权限"));
+    }
+    QFile::remove(path + QStringLiteral(".brovan-old"));
+}
+
+} // namespace
+
+QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format)
+{
+    switch (format) {
+    case TExportFormat::Text:
+    case TExportFormat::ExcelText: return renderSeparated(dataSet, columns, QLatin1Char('\t'));
+    case TExportFormat::Csv: return renderSeparated(dataSet, columns, QLatin1Char(','));
+    case TExportFormat::Html: return renderHtml(dataSet, columns);
+    case TExportFormat::Xlsx: break;
+    }
+    return {};
+}
+
+int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format, const QString &path)
+{
+    if (format == TExportFormat::Xlsx) {
+        writeXlsx(dataSet, columns, path);
+        return dataSet.RecordCount();
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        failWrite(path, f.errorString());
+    const QByteArray bytes = Render(dataSet, columns, format);
+    if (f.write(bytes) != bytes.size())
+        failWrite(path, f.errorString());
+    if (!f.commit())
+        failWrite(path, f.errorString());
+    return dataSet.RecordCount();
+}
+
+} // namespace TableExport

@@ -1,0 +1,32 @@
+#pragma once
+// Writes the rows of a data set to files: tab-separated text (also under an
+// .xls name, as spreadsheet programs read it), CSV, an HTML table and a real
+// .xlsx workbook.  Files are written completely or not at all.
+
+#include <QList>
+#include <QString>
+
+class TDataSet;
+class TField;
+
+struct TExportColumn {
+    const TField *field = nullptr;
+    QString caption;
+};
+
+enum class TExportFormat { Text, ExcelText, Html, Csv, Xlsx };
+
+namespace TableExport {
+
+// The visible fields of a data set with their display labels.
+QList<TExportColumn> VisibleColumns(const TDataSet &dataSet);
+
+// The file contents of the text formats (not Xlsx), lines ending in CR LF.
+QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format);
+
+// Writes the file; returns the number of records written.  Throws EError
+// (naming the file and the reason) when it cannot be written; an existing
+// file is then left as it was.
+int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format, const QString &path);
+
+}
