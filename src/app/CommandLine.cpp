@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCreator.h"
 #include "data/Errors.h"
+#include "maintenance/DemoCompany.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +44,19 @@ int checkConnection()
     return 0;
 }
 
+// Fills the configured database with a generated company.
+int generateDemo(int employees)
+{
+    TConfiger config;
+    gDatabase->Open(config.GetConnectionString());
+    DemoCompany::Options options;
+    options.employees = employees;
+    const DemoCompany::Summary s = DemoCompany::Generate(options);
+    say(QStringLiteral("已生成演示数据: %1 个部门, %2 名职员, %3 份合同.").arg(s.departments).arg(s.employees).arg(s.contracts));
+    gDatabase->Close();
+    return 0;
+}
+
 } // namespace
 
 bool IsConsoleCommand(int argc, char *argv[])
@@ -65,7 +79,9 @@ int RunCommandLine(QCoreApplication &app)
                                   QStringLiteral("DIR"));
     const QCommandLineOption create(QStringLiteral("create-database"), QStringLiteral("在配置的数据库中建立全部数据表"));
     const QCommandLineOption check(QStringLiteral("check-connection"), QStringLiteral("按 cfg.ini 连接数据库并报告结果"));
-    parser.addOptions({home, create, check});
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("在空数据库中生成 N 名职员的演示公司"),
+                                  QStringLiteral("N"));
+    parser.addOptions({home, create, check, demo});
     parser.process(app);
     if (parser.isSet(home))
         AppPaths::SetHome(parser.value(home));
@@ -75,6 +91,13 @@ int RunCommandLine(QCoreApplication &app)
             return createDatabase();
         if (parser.isSet(check))
             return checkConnection();
+        if (parser.isSet(demo)) {
+            bool ok = false;
+            const int n = parser.value(demo).toInt(&ok);
+            if (!ok || n <= 0)
+                throw EError(QStringLiteral("--demo 需要职员人数."));
+            return generateDemo(n);
+        }
         // The desktop is not part of this build yet: connect, report and end.
         return checkConnection();
     } catch (const EError &e) {

@@ -51,7 +51,7 @@ QVariant bindValue(const QVariant &v)
     }
     switch (v.metaType().id()) {
     case QMetaType::QDate:
-        return TDialect::canonicalDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        return QString(v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
     case QMetaType::QDateTime:
         return TDialect::canonicalDateTime(v.toDateTime());
     case QMetaType::Bool:

@@ -18,12 +18,14 @@ int TField::DisplayWidth() const
 {
     if (m_displayWidth >= 0)
         return m_displayWidth;
+    // In pixels: texts by their size, the others by what they show.
     switch (m_kind) {
     case TFieldKind::String:
-    case TFieldKind::WideString: return m_size > 0 ? m_size : 20;
-    case TFieldKind::DateTime: return 18;
-    case TFieldKind::Boolean: return 5;
-    default: return 10;
+    case TFieldKind::WideString: return qBound(60, (m_size > 0 ? m_size : 20) * 7, 220);
+    case TFieldKind::Memo: return 160;
+    case TFieldKind::DateTime: return 90;
+    case TFieldKind::Boolean: return 40;
+    default: return 75;
     }
 }
 

@@ -59,6 +59,37 @@ int TRecordSetModel::columnOf(const QString &fieldName) const
     return -1;
 }
 
+void TRecordSetModel::setFieldEditable(const QString &fieldName, bool editable)
+{
+    if (editable)
+        m_readOnlyFields.remove(fieldName.toLower());
+    else
+        m_readOnlyFields.insert(fieldName.toLower());
+}
+
+Qt::ItemFlags TRecordSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const TField *field = m_columns.value(index.column());
+    if (m_editable && field && !field->Calculated() && field->Kind() != TFieldKind::Blob
+        && !m_readOnlyFields.contains(field->FieldName().toLower()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TRecordSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_dataSet)
+        return false;
+    TField *field = m_columns.value(index.column());
+    m_dataSet->SetRecNo(index.row());
+    m_dataSet->Edit();
+    const bool empty = value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && !field->IsText();
+    field->SetValue(empty ? QVariant() : value);
+    m_dataSet->Post();
+    return true;
+}
+
 int TRecordSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
 int TRecordSetModel::columnCount(const QModelIndex &parent) const
@@ -73,8 +104,13 @@ QVariant TRecordSetModel::data(const QModelIndex &index, int role) const
     const TField *f = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
         return TField::Display(f->Kind(), m_dataSet->RawValue(index.row(), f));
+    case Qt::EditRole: {
+        const QVariant v = m_dataSet->Value(index.row(), f);
+        if (f->Kind() == TFieldKind::DateTime || f->Kind() == TFieldKind::Boolean || !v.isValid())
+            return TField::Display(f->Kind(), m_dataSet->RawValue(index.row(), f));
+        return v;
+    }
     case TypedRole:
         return m_dataSet->Value(index.row(), f);
     case Qt::TextAlignmentRole:

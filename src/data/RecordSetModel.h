@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSet>
 
 class TRecordSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +24,14 @@ public:
     TField *fieldAt(int column) const { return m_columns.value(column); }
     int columnOf(const QString &fieldName) const;
 
+    // In-cell editing writes the cache row (Edit, assign, Post); columns
+    // are editable only while the model is and unless switched off singly.
+    void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
+    void setFieldEditable(const QString &fieldName, bool editable);
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -34,5 +43,7 @@ private:
     QPointer<TDataSet> m_dataSet;
     QList<TField *> m_columns;
     bool m_visibleOnly = false;
+    bool m_editable = false;
+    QSet<QString> m_readOnlyFields;
     int m_rowCount = 0;
 };

@@ -1,2 +1,0 @@
-// Anchor for the window library until its first window lands.
-namespace brovan_ui_anchor { int anchor() { return 0; } }
