@@ -12,7 +12,9 @@ int NextKey(const QString &table, const QString &keyColumn = QStringLiteral("Id"
 // Runs an INSERT whose key parameter (named like the key column unless
 // keyParam says otherwise) receives a new key.  Key reading and insert run in
 // one transaction; when another workstation took the key in the meantime
-// (the key is unique) the insert is retried once with a fresh key.  Returns
+// (the key is unique) the insert is retried once with a fresh key.  A
+// violation of another unique column fails the same way again and is then
+// passed on.  Returns
 // the number of rows affected; the key used is written to *newKey.
 int InsertWithNewKey(const QString &table, const QString &keyColumn, const QString &insertSql,
                      const TDBParameters &params, int *newKey, const QString &keyParam = QString());

@@ -783,8 +783,21 @@ void TDataSet::SetSortString(const QString &sort)
         FieldByName(k.field);
         keys << k;
     }
-    if (!keys.isEmpty() && Active())
+    if (!keys.isEmpty() && Active()) {
         Sort(keys);
+    } else if (keys.isEmpty() && Active()) {
+        // No sort: the rows in the order they were loaded or added.
+        const TBookmark current = GetBookmark();
+        if (m_disableCount == 0)
+            Q_EMIT layoutAboutToChange();
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        rebuildView();
+        m_current = std::max(RowOfBookmark(current), RecordCount() > 0 ? 0 : -1);
+        if (m_disableCount == 0)
+            Q_EMIT layoutChanged();
+        else
+            m_changedWhileDisabled = true;
+    }
     m_sortString = sort;
 }
 

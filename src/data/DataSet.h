@@ -89,7 +89,8 @@ public:
     void ClearFilter();
     bool Filtered() const { return bool(m_filter); }
     // The sort string "<field> ASC, <field> DESC" (ASC may be left out);
-    // setting it sorts the rows, an empty one keeps the order they have.
+    // setting it sorts the rows, an empty one restores the order in which
+    // they were loaded or added.
     QString SortString() const { return m_sortString; }
     void SetSortString(const QString &sort);
     // A filter expression (see FilterExpr.h); filtering applies it while

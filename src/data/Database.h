@@ -25,6 +25,9 @@ struct TxDBParameter {
 using TxDBParameters = QList<TxDBParameter>;
 
 TDBParameter DBParam(const QString &name, const QVariant &value);
+// Texts, also string expressions and literals.
+inline TDBParameter DBParam(const QString &name, const QString &value) { return DBParam(name, QVariant(value)); }
+inline TDBParameter DBParam(const QString &name, const char *value) { return DBParam(name, QVariant(QString::fromUtf8(value))); }
 TxDBParameter DBBlobParam(const QString &name, const QByteArray &bytes);
 
 class TRecordSet;

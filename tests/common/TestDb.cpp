@@ -73,6 +73,16 @@ QString pgConnectionString(const QString &database)
 
 QString connectionString() { return gConnectionString; }
 
+void openFreshSqlite()
+{
+    gEngine = QStringLiteral("sqlite");
+    gDatabase->Close();
+    const QString path = QStringLiteral("%1/db%2.db").arg(tempDir()).arg(++gFileCounter);
+    DatabaseCreator::CreateSQLiteFile(path);
+    gConnectionString = DatabaseCreator::SQLiteConnectionString(path);
+    gDatabase->Open(gConnectionString);
+}
+
 void openFresh(bool withTables)
 {
     QFETCH_GLOBAL(QString, engine);

@@ -24,6 +24,9 @@ bool isServer();
 // Opens gDatabase on a fresh database for the current row's engine.
 // withTables false leaves it empty (no fixed tables).
 void openFresh(bool withTables = true);
+// A fresh SQLite database with every fixed table, for window tests that do
+// not run per engine.
+void openFreshSqlite();
 // The connection string of the database openFresh made last.
 QString connectionString();
 // A connection string for PostgreSQL with the given database name.

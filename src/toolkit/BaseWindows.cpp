@@ -1,0 +1,213 @@
+#include "toolkit/BaseWindows.h"
+
+#include "data/qxLib.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/WindowGeometry.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QHBoxLayout *buttonRow(QVBoxLayout *outer)
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    outer->addLayout(row);
+    return row;
+}
+} // namespace
+
+// ============================================================================
+// TaFrm
+// ============================================================================
+
+TaFrm::TaFrm(QWidget *parent, const QString &name) : QDialog(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    setWindowTitle(QCoreApplication::applicationName());
+}
+
+QString TaFrm::helpTopic() const
+{
+    if (!m_helpTopic.isEmpty())
+        return m_helpTopic;
+    const QString name = objectName();
+    return name.size() > 3 ? name.left(name.size() - 3) : name;
+}
+
+void TaFrm::showHelp() { Help::Open(helpTopic()); }
+
+void TaFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    const QScreen *screen = this->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect frame = frameGeometry();
+    QPoint topLeft;
+    switch (m_position) {
+    case Position::AtCursor:
+        topLeft = avail.topLeft()
+            + WindowGeometry::PlaceAtCursor(QCursor::pos() - avail.topLeft(), frame.size(), avail.size());
+        break;
+    case Position::CenterOwner:
+    case Position::CenterMainWindow: {
+        const QWidget *ref = m_position == Position::CenterOwner && parentWidget() ? parentWidget()->window() : mainWindow();
+        const QRect r = ref ? ref->frameGeometry() : avail;
+        topLeft = r.center() - QPoint(frame.width() / 2, frame.height() / 2);
+        break;
+    }
+    case Position::CenterScreen:
+        topLeft = avail.center() - QPoint(frame.width() / 2, frame.height() / 2);
+        break;
+    }
+    move(topLeft);
+}
+
+void TaFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        showHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TaFrm::mousePressEvent(QMouseEvent *event)
+{
+    // Borderless windows are moved and resized by their edges themselves.
+    if ((windowFlags() & Qt::FramelessWindowHint) && event->button() == Qt::LeftButton && windowHandle()) {
+        using WindowGeometry::HitArea;
+        const QPoint p = event->position().toPoint();
+        const HitArea area = WindowGeometry::HitTest(p.x(), p.y(), width(), height());
+        Qt::Edges edges;
+        switch (area) {
+        case HitArea::TopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
+        case HitArea::TopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
+        case HitArea::BottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+        case HitArea::BottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+        case HitArea::Left: edges = Qt::LeftEdge; break;
+        case HitArea::Top: edges = Qt::TopEdge; break;
+        case HitArea::Right: edges = Qt::RightEdge; break;
+        case HitArea::Bottom: edges = Qt::BottomEdge; break;
+        case HitArea::Client: break;
+        }
+        if (edges) {
+            windowHandle()->startSystemResize(edges);
+            return;
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+// ============================================================================
+// Dialog bases
+// ============================================================================
+
+TADlgFrm::TADlgFrm(QWidget *parent, const QString &name) : TaFrm(parent, name)
+{
+    setPosition(Position::CenterOwner);
+    setModal(true);
+    auto *outer = new QVBoxLayout(this);
+    m_client = new QWidget(this);
+    outer->addWidget(m_client, 1);
+    QHBoxLayout *row = buttonRow(outer);
+    OkBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    OkBtn1->setObjectName(QStringLiteral("OkBtn1"));
+    OkBtn1->setDefault(true);
+    CancelBtn1 = new QPushButton(QStringLiteral("取消"), this);
+    CancelBtn1->setObjectName(QStringLiteral("CancelBtn1"));
+    HelpBtn1 = new QPushButton(QStringLiteral("帮助"), this);
+    HelpBtn1->setObjectName(QStringLiteral("HelpBtn1"));
+    row->addWidget(OkBtn1);
+    row->addWidget(CancelBtn1);
+    row->addWidget(HelpBtn1);
+    connect(OkBtn1, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        RunCommand([&] { ok = confirm(); });
+        if (ok)
+            accept();
+    });
+    connect(CancelBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn1, &QPushButton::clicked, this, &TaFrm::showHelp);
+}
+
+TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent, const QString &name) : TaFrm(parent, name)
+{
+    setPosition(Position::CenterMainWindow);
+    auto *outer = new QVBoxLayout(this);
+    m_client = new QWidget(this);
+    outer->addWidget(m_client, 1);
+    QHBoxLayout *row = buttonRow(outer);
+    CloseBtn1 = new QPushButton(QStringLiteral("关闭"), this);
+    CloseBtn1->setObjectName(QStringLiteral("CloseBtn1"));
+    HelpBtn1 = new QPushButton(QStringLiteral("帮助"), this);
+    HelpBtn1->setObjectName(QStringLiteral("HelpBtn1"));
+    row->addWidget(CloseBtn1);
+    row->addWidget(HelpBtn1);
+    connect(CloseBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn1, &QPushButton::clicked, this, &TaFrm::showHelp);
+}
+
+TWinFrm::TWinFrm(QWidget *parent, const QString &name) : TaFrm(parent, name)
+{
+    setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinMaxButtonsHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+}
+
+// ============================================================================
+// Help
+// ============================================================================
+
+namespace Help {
+
+QString PageFor(const QString &topic)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    const QString page = dir + topic + QStringLiteral(".htm");
+    if (!topic.isEmpty() && QFileInfo(page).isFile())
+        return page;
+    const QString index = dir + QStringLiteral("index.htm");
+    return QFileInfo(index).isFile() ? index : QString();
+}
+
+void Open(const QString &topic)
+{
+    const QString page = PageFor(topic);
+    if (page.isEmpty()) {
+        ShowInfo(QStringLiteral("没有找到帮助文件."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        ShowInfo(QStringLiteral("无法打开帮助页面: %1").arg(page));
+}
+
+} // namespace Help

@@ -1,0 +1,79 @@
+#pragma once
+// The base windows: TaFrm (every window), TADlgFrm (modal dialog with OK,
+// Cancel and Help), TAInfoDlgFrm (dialog with Close and Help) and TWinFrm
+// (non-modal record window that stays on top and frees itself when closed).
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+class TaFrm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Position { AtCursor, CenterOwner, CenterMainWindow, CenterScreen };
+
+    explicit TaFrm(QWidget *parent = nullptr, const QString &name = QString());
+
+    void setPosition(Position position) { m_position = position; }
+    Position position() const { return m_position; }
+    // The help topic: the given one, or the window's name without its last
+    // three characters ("OperatorsFrm" gives "Operators").
+    QString helpTopic() const;
+    void setHelpTopic(const QString &topic) { m_helpTopic = topic; }
+    void showHelp();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    Position m_position = Position::AtCursor;
+    QString m_helpTopic;
+    bool m_placed = false;
+};
+
+// Content above a bottom line with the dialog's buttons.
+class TADlgFrm : public TaFrm {
+    Q_OBJECT
+public:
+    explicit TADlgFrm(QWidget *parent = nullptr, const QString &name = QString());
+    QWidget *clientArea() const { return m_client; }
+    QPushButton *OkBtn1 = nullptr;
+    QPushButton *CancelBtn1 = nullptr;
+    QPushButton *HelpBtn1 = nullptr;
+
+protected:
+    // OK pressed: accept unless it returns false (the window then stays).
+    virtual bool confirm() { return true; }
+
+private:
+    QWidget *m_client;
+};
+
+class TAInfoDlgFrm : public TaFrm {
+    Q_OBJECT
+public:
+    explicit TAInfoDlgFrm(QWidget *parent = nullptr, const QString &name = QString());
+    QWidget *clientArea() const { return m_client; }
+    QPushButton *CloseBtn1 = nullptr;
+    QPushButton *HelpBtn1 = nullptr;
+
+private:
+    QWidget *m_client;
+};
+
+class TWinFrm : public TaFrm {
+    Q_OBJECT
+public:
+    explicit TWinFrm(QWidget *parent = nullptr, const QString &name = QString());
+};
+
+namespace Help {
+// The page shown for a topic: help/<topic>.htm beside the program, or the
+// index when there is no page for it; empty when no help is installed.
+QString PageFor(const QString &topic);
+void Open(const QString &topic);
+}

@@ -1,0 +1,89 @@
+#include "toolkit/MessageBoxes.h"
+
+#include "data/Errors.h"
+#include "data/qxLib.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+
+MsgResult TMessageBoxes::show(MsgKind kind, const QString &caption, const QString &text, MsgButtons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (kind) {
+    case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    // Captions are set explicitly: the platform's own are not Chinese everywhere.
+    QList<QPair<QAbstractButton *, MsgResult>> map;
+    auto add = [&](const QString &label, QMessageBox::ButtonRole role, MsgResult result) {
+        QPushButton *b = box.addButton(label, role);
+        map << qMakePair(static_cast<QAbstractButton *>(b), result);
+        return b;
+    };
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setDefaultButton(add(QStringLiteral("确定"), QMessageBox::AcceptRole, MsgResult::Ok));
+        box.setEscapeButton(map.first().first);
+        break;
+    case MsgButtons::OkCancel: {
+        box.setDefaultButton(add(QStringLiteral("确定"), QMessageBox::AcceptRole, MsgResult::Ok));
+        box.setEscapeButton(add(QStringLiteral("取消"), QMessageBox::RejectRole, MsgResult::Cancel));
+        break;
+    }
+    case MsgButtons::YesNo:
+        box.setDefaultButton(add(QStringLiteral("是"), QMessageBox::YesRole, MsgResult::Yes));
+        box.setEscapeButton(add(QStringLiteral("否"), QMessageBox::NoRole, MsgResult::No));
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setDefaultButton(add(QStringLiteral("是"), QMessageBox::YesRole, MsgResult::Yes));
+        add(QStringLiteral("否"), QMessageBox::NoRole, MsgResult::No);
+        box.setEscapeButton(add(QStringLiteral("取消"), QMessageBox::RejectRole, MsgResult::Cancel));
+        break;
+    }
+    box.exec();
+    for (const auto &[button, result] : map) {
+        if (box.clickedButton() == button)
+            return result;
+    }
+    // Closed by the window manager: the answer of the escape button.
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+}
+
+void InstallToolkit()
+{
+    static TMessageBoxes boxes;
+    SetMessageSink(&boxes);
+    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+                          QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk);
+}
+
+bool RunCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const EAbort &) {
+    } catch (const EError &e) {
+        ShowInfo(e.text());
+    } catch (const std::exception &e) {
+        ShowInfo(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    RunCommand([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The real message boxes behind the message sink, with the system's Chinese
+// captions and buttons, and the guard through which every command runs so
+// that no exception crosses the event loop.
+
+#include "data/MessageSink.h"
+
+#include <QApplication>
+#include <functional>
+
+class QWidget;
+
+class TMessageBoxes : public IMessageSink {
+public:
+    MsgResult show(MsgKind kind, const QString &caption, const QString &text, MsgButtons buttons) override;
+};
+
+// Installs the message boxes and the font substitution for "宋体"; called once
+// by the program before the first window.
+void InstallToolkit();
+
+// Runs a command: an EError shows its text with ShowInfo, EAbort ends it
+// silently, any other exception shows its description.  True when the
+// command ran to its end.
+bool RunCommand(const std::function<void()> &command);
+
+// The application object: events are delivered inside the same guard.
+class TApplication : public QApplication {
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
