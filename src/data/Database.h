@@ -10,7 +10,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringBuilder>
 #include <QVariant>
+#include <cstddef>
 
 struct TDBParameter {
     QString Name;
@@ -25,9 +27,18 @@ struct TxDBParameter {
 using TxDBParameters = QList<TxDBParameter>;
 
 TDBParameter DBParam(const QString &name, const QVariant &value);
-// Texts, also string expressions and literals.
-inline TDBParameter DBParam(const QString &name, const QString &value) { return DBParam(name, QVariant(value)); }
-inline TDBParameter DBParam(const QString &name, const char *value) { return DBParam(name, QVariant(QString::fromUtf8(value))); }
+// String expressions (a + b) and literals.
+template <typename A, typename B>
+TDBParameter DBParam(const QString &name, const QStringBuilder<A, B> &value)
+{
+    return DBParam(name, QVariant(QString(value)));
+}
+// A string literal (an array, so that the literal 0 stays an integer).
+template <std::size_t N>
+TDBParameter DBParam(const QString &name, const char (&value)[N])
+{
+    return DBParam(name, QVariant(QString::fromUtf8(value)));
+}
 TxDBParameter DBBlobParam(const QString &name, const QByteArray &bytes);
 
 class TRecordSet;

@@ -83,6 +83,12 @@ private Q_SLOTS:
         QCOMPARE(countRows("tools"), 0);
     }
 
+    void literalZeroBindsAsInteger()
+    {
+        insertTool(0, "zero");
+        QCOMPARE(gDatabase->ExecSQL("update tools set Name=:N where Id=:Id", {DBParam("N", "x"), DBParam("Id", 0)}), 1);
+    }
+
     void nestedTransactions()
     {
         // Inner rollback keeps the outer work.
