@@ -7,6 +7,9 @@
 #include "data/Errors.h"
 #include "maintenance/DemoCompany.h"
 
+#include "app/Startup.h"
+
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -98,7 +101,8 @@ int RunCommandLine(QCoreApplication &app)
                 throw EError(QStringLiteral("--demo 需要职员人数."));
             return generateDemo(n);
         }
-        // The desktop is not part of this build yet: connect, report and end.
+        if (auto *gui = qobject_cast<QApplication *>(&app))
+            return RunDesktop(*gui);
         return checkConnection();
     } catch (const EError &e) {
         say(e.text());

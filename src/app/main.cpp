@@ -2,6 +2,7 @@
 // window system; everything else starts the desktop.
 
 #include "app/CommandLine.h"
+#include "toolkit/MessageBoxes.h"
 
 #include <QApplication>
 
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(QStringLiteral("brovan"));
         return RunCommandLine(app);
     }
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brovan"));
     return RunCommandLine(app);
 }

@@ -26,3 +26,5 @@ IMessageSink *gSink = &gConsoleSink;
 IMessageSink &MessageSink() { return *gSink; }
 
 void SetMessageSink(IMessageSink *sink) { gSink = sink ? sink : &gConsoleSink; }
+
+bool MessageSinkIsConsole() { return gSink == &gConsoleSink; }

@@ -18,3 +18,5 @@ public:
 // The installed sink (never null).  Installing nullptr restores the console sink.
 IMessageSink &MessageSink();
 void SetMessageSink(IMessageSink *sink);
+// True while no sink is installed (messages go to the console).
+bool MessageSinkIsConsole();

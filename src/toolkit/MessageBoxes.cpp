@@ -57,8 +57,10 @@ MsgResult TMessageBoxes::show(MsgKind kind, const QString &caption, const QStrin
 
 void InstallToolkit()
 {
+    // An installed sink (a test's recorder) stays.
     static TMessageBoxes boxes;
-    SetMessageSink(&boxes);
+    if (MessageSinkIsConsole())
+        SetMessageSink(&boxes);
     const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
                           QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);

@@ -15,8 +15,8 @@ public:
     MsgResult show(MsgKind kind, const QString &caption, const QString &text, MsgButtons buttons) override;
 };
 
-// Installs the message boxes and the font substitution for "宋体"; called once
-// by the program before the first window.
+// Installs the message boxes (unless another sink is installed) and the font
+// substitution for "宋体"; called once by the program before the first window.
 void InstallToolkit();
 
 // Runs a command: an EError shows its text with ShowInfo, EAbort ends it

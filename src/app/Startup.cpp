@@ -1,0 +1,68 @@
+#include "app/Startup.h"
+
+#include "admin/Operator.h"
+#include "app/AppIdentity.h"
+#include "app/DBConfigFrm.h"
+#include "app/Facade.h"
+#include "app/MainFrm.h"
+#include "app/Splash.h"
+#include "data/Configer.h"
+#include "data/Database.h"
+#include "data/Errors.h"
+#include "data/qxLib.h"
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <memory>
+
+int RunDesktop(QApplication &app)
+{
+    QApplication::setApplicationDisplayName(AppIdentity::Title);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    InstallToolkit();
+    app.processEvents();
+
+    TConfiger config;
+    if (QFileInfo::exists(config.path()))
+        AppIdentity::SetBuildSuffix(config.ReadBuildSuffix());
+
+    auto splash = std::make_unique<TSplashFrm>();
+    splash->show();
+    splash->Hint(QStringLiteral("正在连接数据库,请稍候..."));
+
+    TDBConfigDialog dialog;
+    bool connected = false;
+    RunCommand([&] { connected = ConnectLoop(*gDatabase, config, dialog); });
+    if (!connected)
+        return 0;
+
+    splash->Hint(QStringLiteral("连接成功,正在创建对象..."));
+    try {
+        Tmall::LoadSettings();
+    } catch (const EError &e) {
+        splash.reset();
+        ShowInfo(e.text());
+        gDatabase->Close();
+        return 1;
+    } catch (const EAbort &) {
+        gDatabase->Close();
+        return 1;
+    }
+
+    auto mainWindow = std::make_unique<TmainFrm>();
+    splash.reset();
+
+    if (!TmainFrm::LoginDialog || !TmainFrm::LoginDialog(mainWindow.get())) {
+        mainWindow.reset();
+        gDatabase->Close();
+        return 0;
+    }
+    mainWindow->showMaximized();
+    Tmall::OnStart(mainWindow.get());
+    const int status = app.exec();
+    mainWindow.reset();
+    gDatabase->Close();
+    return status;
+}

@@ -1,0 +1,187 @@
+// The program as a newcomer meets it: the connection dialog, the start-up
+// that ends on Cancel, and the main window with its menus, panels, hint line
+// and pictures.
+
+#include "../toolkit/UiTestTools.h"
+#include "RecordingSink.h"
+#include "TestDb.h"
+
+#include "admin/Operator.h"
+#include "app/AppIdentity.h"
+#include "app/DBConfigFrm.h"
+#include "app/MainFrm.h"
+#include "app/Startup.h"
+#include "data/AppPaths.h"
+#include "data/ConnectionString.h"
+#include "data/Configer.h"
+#include "toolkit/BaseWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TestDb::openFreshSqlite();
+        gOperator.Clear();
+        gOperator.LoginId = "sa";
+        TmainFrm::PictureDir = QStringLiteral(BROVAN_BUILD_DIR);
+        TmainFrm::MissingPictures.clear();
+        TmainFrm::LoginDialog = {};
+    }
+
+    void connectionDialogCatchesBadPort()
+    {
+        QTemporaryDir dir;
+        TConfiger config(dir.filePath("cfg.ini"));
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        dlg.ComboBox1->setCurrentIndex(TConfiger::ProviderServer);
+        QTest::keyClicks(dlg.mssqlServerEdit1, "db.example");
+        dlg.mssqlPortEdit1->clear();
+        QTest::keyClicks(dlg.mssqlPortEdit1, "abc");
+        SaveScreenshot(&dlg, "connection-dialog");
+        RecordingSink sink;
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{"\r\n\"abc\" 不是有效的端口号.\t"});
+        QVERIFY(dlg.isVisible());   // stays open with the typed values
+        QCOMPARE(dlg.mssqlServerEdit1->text(), QStringLiteral("db.example"));
+        QVERIFY(!QFile::exists(dir.filePath("cfg.ini")));   // nothing saved
+        dlg.mssqlPortEdit1->setText("6543");
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(TConnectionString::Value(TConfiger(dir.filePath("cfg.ini")).StoredConnectionString(), "Port"),
+                 QStringLiteral("6543"));
+        // The default file switch disables the file controls.
+        dlg.jetDefaultCheckBox1->setChecked(true);
+        QVERIFY(!dlg.jetfileEdit1->isEnabled());
+        QVERIFY(!dlg.jetFileButton1->isEnabled());
+        dlg.jetDefaultCheckBox1->setChecked(false);
+        QVERIFY(dlg.jetfileEdit1->isEnabled());
+    }
+
+    void unreachableServerAndCancelEndsTheProgram()
+    {
+        QTemporaryDir dir;
+        AppPaths::SetHome(dir.path());
+        {
+            TConfiger c;
+            c.providerIdx = TConfiger::ProviderServer;
+            c.mssqlServer = "127.0.0.1";
+            c.mssqlPort = 1;   // nothing listens there
+            c.mssqlDb = "none";
+            c.SaveSettings();
+        }
+        bool loginAsked = false;
+        TmainFrm::LoginDialog = [&](QWidget *) {
+            loginAsked = true;
+            return false;
+        };
+        int dialogs = 0;
+        WhenModal<TDBConfigFrm>([&](TDBConfigFrm *dlg) {
+            ++dialogs;
+            dlg->Button2->click();
+        });
+        RecordingSink sink;
+        QCOMPARE(RunDesktop(*qApp), 0);
+        AppPaths::SetHome({});
+        QCOMPARE(dialogs, 1);
+        QVERIFY(!loginAsked);
+        QCOMPARE(sink.messages().size(), 1);
+        QVERIFY(sink.lastText().startsWith("\r\n连接时失败,提示如下:\r\n"));
+    }
+
+    void firstStartCreatesDatabaseAndCancelledLoginEnds()
+    {
+        QTemporaryDir dir;
+        AppPaths::SetHome(dir.path());   // no cfg.ini, no database
+        bool loginAsked = false;
+        TmainFrm::LoginDialog = [&](QWidget *parent) {
+            loginAsked = true;
+            return !parent->isVisible() && false;   // cancelled; the main window was never shown
+        };
+        RecordingSink sink;
+        QCOMPARE(RunDesktop(*qApp), 0);
+        AppPaths::SetHome({});
+        QVERIFY(loginAsked);
+        QVERIFY(QFile::exists(dir.path() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".db"));
+        QVERIFY(sink.messages().isEmpty());
+    }
+
+    void mainWindowMenusPanelsAndHint()
+    {
+        RecordingSink sink;
+        TmainFrm::ScreenWidth = [](const QWidget *) { return 1280; };
+        TmainFrm w;
+        w.resize(1280, 1024);
+        w.show();
+        QVERIFY(w.BannersShown());
+        QVERIFY(TmainFrm::MissingPictures.isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("博凡人力资源管理系统 - 网络版 2.71.130312"));
+        QStringList menus;
+        for (QAction *a : w.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"文件(&F)", "人事(&R)", "工资(&G)", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
+        QCOMPARE(w.HintText(), QStringLiteral("sa: 您好! 欢迎您使用本系统."));
+        QVERIFY(w.PersonnelPanelShown());
+        // A window not in this build: its entries are disabled, nothing opens.
+        QVERIFY(!w.MenuAction("工资表")->isEnabled());
+        QVERIFY(!w.Button("203")->isEnabled());
+        QVERIFY(w.MenuAction("退出系统")->isEnabled());
+        SaveScreenshot(&w, "main-personnel-1280");
+        QTest::mouseClick(w.findChild<TImageButton *>("imgBtnGZ1"), Qt::LeftButton);
+        QVERIFY(!w.PersonnelPanelShown());
+        SaveScreenshot(&w, "main-payroll-1280");
+        QVERIFY(sink.messages().isEmpty());
+        // On a screen 800 pixels wide the banners go; the panels stay usable.
+        TmainFrm::ScreenWidth = [](const QWidget *) { return 800; };
+        w.resize(800, 600);
+        QVERIFY(!w.BannersShown());
+        QTest::mouseClick(w.findChild<TImageButton *>("imgBtnRS1"), Qt::LeftButton);
+        QVERIFY(w.PersonnelPanelShown());
+        SaveScreenshot(&w, "main-personnel-800");
+    }
+
+    void missingPictureIsReportedOncePerFile()
+    {
+        QTemporaryDir empty;
+        TmainFrm::PictureDir = empty.path();
+        RecordingSink sink;
+        TmainFrm w;
+        TmainFrm again;
+        QVERIFY(!sink.messages().isEmpty());
+        const QStringList texts = sink.texts();
+        QCOMPARE(texts.size(), int(QSet<QString>(texts.begin(), texts.end()).size()));   // once per file
+        QVERIFY(texts.contains("\r\n100:File not found\t"));
+        QVERIFY2(texts.first().startsWith("\r\nbanner_top:"), qPrintable(texts.first()));
+    }
+
+    void reloginClosesTheWindowsOfTheOperatorBefore()
+    {
+        TmainFrm w;
+        w.show();
+        auto *list = new TWinFrm(&w, "EmponListFrm");
+        list->show();
+        QPointer<TWinFrm> guard(list);
+        TmainFrm::LoginDialog = [](QWidget *) { return false; };
+        QVERIFY(!w.Relogin());
+        QVERIFY(guard && guard->isVisible());   // cancelled: nothing changes
+        TmainFrm::LoginDialog = [](QWidget *) {
+            gOperator.LoginId = "clerk";
+            return true;
+        };
+        QVERIFY(w.Relogin());
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(w.HintText(), QStringLiteral("clerk: 您好! 欢迎您使用本系统."));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
