@@ -622,6 +622,8 @@ void TqxGridcx::BatchUpdateClick()
         ShowInfo(QStringLiteral("没有指定BatchUpdate更新过程, 操作被取消."));
         return;
     }
+    if (BatchUpdateRight >= 0)
+        gOperator.CheckRight(BatchUpdateRight);
     TBatchUpdateFrm dlg(this);
     for (const TColumnState &c : Columns()) {
         const TField *f = m_dataSet->FindField(c.field);

@@ -70,8 +70,11 @@ public:
     QAction *ActionTableStyleSave = nullptr;
     QAction *ActionSort = nullptr;
 
-    // Called after each record of a batch update.
+    // Called after each record of a batch update; the batch changes records
+    // only through it.  BatchUpdateRight is the save right of the window that
+    // offers the batch update, checked before anything is asked.
     std::function<void(TDataSet *)> BatchUpdate;
+    int BatchUpdateRight = -1;
     // The export window, installed by the window that provides it.
     static std::function<void(TDataSet *, QWidget *)> ExportWindow;
 

@@ -12,10 +12,12 @@
 #include "data/RecordSetModel.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridDialogs.h"
+#include "toolkit/MessageBoxes.h"
 #include "toolkit/Shell.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -227,6 +229,38 @@ private Q_SLOTS:
         bool found = true;
         ColumnLayout::Load(16, &found);
         QVERIFY(!found);
+    }
+
+    void batchUpdateThroughTheWindowOnly()
+    {
+        Staff staff;
+        QWidget host;
+        TqxGridcx *grid = TqxGridcx::CreateOn(&host, 18, staff.set.DataSet());
+        grid->SetReadOnly(false);
+        grid->View()->setSelectionMode(QAbstractItemView::MultiSelection);
+        grid->View()->selectRow(0);
+        grid->View()->selectRow(2);
+        QStringList saved;
+        grid->BatchUpdate = [&](TDataSet *ds) { saved << ds->FieldByName("EmpCode")->AsString(); };
+        grid->BatchUpdateRight = 9;
+        // Without the window's save right nothing is asked and nothing changes.
+        gOperator.LoginId = "clerk";
+        gOperator.Rights = ",10,";
+        RecordingSink sink;
+        RunCommand([&] { grid->BatchUpdateClick(); });
+        QCOMPARE(sink.texts(), QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(9).\t"});
+        QVERIFY(saved.isEmpty());
+        gOperator.Rights = ",9,";
+        WhenModal<TBatchUpdateFrm>([](TBatchUpdateFrm *dlg) {
+            dlg->OkButton()->click();   // nothing chosen: the dialog stays
+            QVERIFY(dlg->isVisible());
+            dlg->ItemsBox()->setCurrentText("姓名");
+            dlg->SetValue("赵六");
+            dlg->OkButton()->click();
+        });
+        RunCommand([&] { grid->BatchUpdateClick(); });
+        QCOMPARE(saved, (QStringList{"E003", "E002"}));
+        QCOMPARE(column(grid, "EmpName"), (QStringList{"赵六", "张三", "赵六"}));
     }
 
     void quickFilterAndSortDialog()
