@@ -1,0 +1,295 @@
+#include "admin/ReportLayout.h"
+
+#include "data/DataSet.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace ReportLayout {
+
+double MmToPt(double mm) { return mm * 72.0 / 25.4; }
+
+namespace {
+
+// Text is measured on a device of 72 dots per inch, so one unit is a point.
+const QPaintDevice *pointDevice()
+{
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(72 / 0.0254));
+        img.setDotsPerMeterY(qRound(72 / 0.0254));
+        return img;
+    }();
+    return &device;
+}
+
+QFont qfont(const TReportFont &f)
+{
+    QFont font(f.family);
+    font.setPointSizeF(f.size > 0 ? f.size : 9);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+class Engine {
+public:
+    Engine(const TReportTemplate &t, const TReportData &data, int totalPages) : m_t(t), m_data(data)
+    {
+        m_scope.data = &data;
+        m_scope.totalPages = totalPages;
+        m_scope.problems = &m_out.problems;
+        m_pageSize = t.page.landscape ? QSizeF(MmToPt(t.page.height), MmToPt(t.page.width))
+                                      : QSizeF(MmToPt(t.page.width), MmToPt(t.page.height));
+        for (const TReportBand &b : t.bands) {
+            switch (b.kind) {
+            case TBandKind::ReportTitle: setOnce(m_title, b); break;
+            case TBandKind::PageHeader: setOnce(m_pageHeader, b); break;
+            case TBandKind::PageFooter: setOnce(m_pageFooter, b); break;
+            case TBandKind::GroupHeader: setOnce(m_groupHeader, b); break;
+            case TBandKind::GroupFooter: setOnce(m_groupFooter, b); break;
+            case TBandKind::DataFooter: setOnce(m_dataFooter, b); break;
+            case TBandKind::ReportSummary: setOnce(m_summary, b); break;
+            case TBandKind::MasterData: m_masters << &b; break;
+            }
+        }
+    }
+
+    TLaidOutReport run()
+    {
+        newPage();
+        if (m_title)
+            place(*m_title);
+        for (const TReportBand *master : m_masters)
+            runMaster(*master);
+        if (m_summary) {
+            m_scope.range.clear();
+            place(*m_summary);
+        }
+        finishPage();
+        return m_out;
+    }
+
+private:
+    static void setOnce(const TReportBand *&slot, const TReportBand &b)
+    {
+        if (!slot)
+            slot = &b;
+    }
+
+    double top() const { return MmToPt(m_t.page.marginTop); }
+    double left() const { return MmToPt(m_t.page.marginLeft); }
+    double footerHeight() const { return m_pageFooter ? MmToPt(m_pageFooter->height) : 0; }
+    double limit() const { return m_pageSize.height() - MmToPt(m_t.page.marginBottom) - footerHeight(); }
+
+    void runMaster(const TReportBand &master)
+    {
+        const QString set = master.dataSet.toLower();
+        const TDataSet *ds = set.isEmpty() ? nullptr : m_data.dataSets.value(set);
+        if (!set.isEmpty() && !ds && !m_out.problems.contains(master.dataSet))
+            m_out.problems << master.dataSet;
+        const int count = ds ? ds->RecordCount() : (set.isEmpty() ? 1 : 0);
+        int groupStart = 0;
+        QVariant groupValue;
+        for (int r = 0; r < count; ++r) {
+            m_scope.row.insert(set, r);
+            m_scope.line = r + 1;
+            if (m_groupHeader && !m_groupHeader->groupCondition.isEmpty()) {
+                const QVariant v = ReportExpr::Evaluate(m_groupHeader->groupCondition, m_scope);
+                if (r == 0 || v != groupValue) {
+                    if (r > 0)
+                        closeGroup(set, groupStart, r - 1);
+                    groupStart = r;
+                    groupValue = v;
+                    m_scope.row.insert(set, r);
+                    m_scope.range.insert(set, qMakePair(r, r));
+                    place(*m_groupHeader);
+                }
+            }
+            if (master.startNewPage && r > 0)
+                breakPage();
+            m_scope.range.remove(set);
+            place(master);
+        }
+        if (count > 0 && m_groupHeader && !m_groupHeader->groupCondition.isEmpty())
+            closeGroup(set, groupStart, count - 1);
+        if (m_dataFooter) {
+            m_scope.range.insert(set, qMakePair(0, count - 1));
+            if (count > 0)
+                m_scope.row.insert(set, count - 1);
+            place(*m_dataFooter);
+            m_scope.range.remove(set);
+        }
+    }
+
+    void closeGroup(const QString &set, int first, int last)
+    {
+        if (!m_groupFooter)
+            return;
+        m_scope.row.insert(set, last);
+        m_scope.range.insert(set, qMakePair(first, last));
+        place(*m_groupFooter);
+        m_scope.range.remove(set);
+    }
+
+    // The height of a band as filled now, and its objects' filled texts.
+    struct Filled {
+        double height = 0;
+        QList<QPair<const TReportObject *, QPair<QString, double>>> objects;   // object, text, height
+    };
+    Filled fill(const TReportBand &band)
+    {
+        Filled f;
+        f.height = MmToPt(band.height);
+        for (const TReportObject &o : band.objects) {
+            QString text;
+            double h = MmToPt(o.geometry.height());
+            if (o.kind == TReportObjectKind::Text) {
+                text = ReportExpr::Fill(o.text, o.format, m_scope);
+                if (o.stretch || band.stretch) {
+                    const double need = TextHeight(o.font, MmToPt(o.geometry.width()), text, o.wordWrap) + 2;
+                    if (o.stretch)
+                        h = qMax(h, need);
+                }
+            }
+            f.height = qMax(f.height, MmToPt(o.geometry.y()) + h);
+            f.objects << qMakePair(&o, qMakePair(text, h));
+        }
+        return f;
+    }
+
+    void emit(const TReportBand &band, const Filled &f, double y)
+    {
+        TReportPageOut &page = m_out.pages.last();
+        for (const auto &[o, th] : f.objects) {
+            TReportItem item;
+            item.rect = QRectF(left() + MmToPt(o->geometry.x()), y + MmToPt(o->geometry.y()), MmToPt(o->geometry.width()),
+                               th.second);
+            item.font = o->font;
+            item.alignment = o->alignment;
+            item.wordWrap = o->wordWrap;
+            item.frame = o->frame;
+            item.frameWidth = MmToPt(o->frameWidth);
+            item.color = o->color;
+            item.fill = o->fill;
+            switch (o->kind) {
+            case TReportObjectKind::Text:
+                item.kind = TReportItem::Text;
+                item.text = th.first;
+                break;
+            case TReportObjectKind::Line: item.kind = TReportItem::Line; break;
+            case TReportObjectKind::Rect: item.kind = TReportItem::Rect; break;
+            case TReportObjectKind::Picture:
+                item.kind = TReportItem::Picture;
+                item.picture = o->pictureData;
+                if (!o->pictureField.isEmpty()) {
+                    const QVariant v = ReportExpr::Evaluate(o->pictureField, m_scope);
+                    item.picture = v.toByteArray();
+                }
+                break;
+            }
+            page.items << item;
+        }
+        Q_UNUSED(band);
+    }
+
+    void place(const TReportBand &band)
+    {
+        const Filled f = fill(band);
+        const bool pageHasContent = m_y > m_contentTop;
+        if (m_y + f.height > limit() + 0.01 && pageHasContent) {   // exact fits stay
+            breakPage();
+            emit(band, fill(band), m_y);
+            m_y += fill(band).height;
+            return;
+        }
+        emit(band, f, m_y);
+        m_y += f.height;
+    }
+
+    void newPage()
+    {
+        TReportPageOut page;
+        page.size = m_pageSize;
+        m_out.pages << page;
+        m_scope.page = int(m_out.pages.size());
+        m_y = top();
+        if (m_pageHeader && (m_scope.page > 1 || m_pageHeader->printOnFirstPage)) {
+            const Filled f = fill(*m_pageHeader);
+            emit(*m_pageHeader, f, m_y);
+            m_y += f.height;
+        }
+        m_contentTop = m_y;
+    }
+
+    void finishPage()
+    {
+        if (m_pageFooter && (m_scope.page > 1 || m_pageFooter->printOnFirstPage)) {
+            const Filled f = fill(*m_pageFooter);
+            emit(*m_pageFooter, f, m_pageSize.height() - MmToPt(m_t.page.marginBottom) - footerHeight());
+        }
+    }
+
+    void breakPage()
+    {
+        finishPage();
+        newPage();
+    }
+
+    const TReportTemplate &m_t;
+    const TReportData &m_data;
+    TReportScope m_scope;
+    TLaidOutReport m_out;
+    QSizeF m_pageSize;
+    double m_y = 0;
+    double m_contentTop = 0;
+    const TReportBand *m_title = nullptr;
+    const TReportBand *m_pageHeader = nullptr;
+    const TReportBand *m_pageFooter = nullptr;
+    const TReportBand *m_groupHeader = nullptr;
+    const TReportBand *m_groupFooter = nullptr;
+    const TReportBand *m_dataFooter = nullptr;
+    const TReportBand *m_summary = nullptr;
+    QList<const TReportBand *> m_masters;
+};
+
+} // namespace
+
+double TextHeight(const TReportFont &font, double width, const QString &text, bool wordWrap)
+{
+    const QFontMetricsF fm(qfont(font), const_cast<QPaintDevice *>(pointDevice()));
+    if (text.isEmpty())
+        return fm.height();
+    const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
+    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+}
+
+TLaidOutReport Run(const TReportTemplate &report, const TReportData &data)
+{
+    // Once to count the pages, then with the count known ("page N of M").
+    const int pages = int(Engine(report, data, 1).run().pages.size());
+    return Engine(report, data, pages).run();
+}
+
+QString Dump(const TLaidOutReport &report)
+{
+    QString out;
+    auto n = [](double v) { return QString::number(v, 'f', 1); };
+    for (int p = 0; p < report.pages.size(); ++p) {
+        const TReportPageOut &page = report.pages.at(p);
+        out += QStringLiteral("page %1 %2x%3\n").arg(p + 1).arg(n(page.size.width()), n(page.size.height()));
+        for (const TReportItem &i : page.items) {
+            static const char *kinds[] = {"text", "line", "rect", "picture"};
+            out += QStringLiteral("  %1 %2,%3 %4x%5").arg(QLatin1String(kinds[i.kind]), n(i.rect.x()), n(i.rect.y()),
+                                                           n(i.rect.width()), n(i.rect.height()));
+            if (i.kind == TReportItem::Text)
+                out += QStringLiteral(" \"%1\"").arg(i.text);
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+} // namespace ReportLayout
