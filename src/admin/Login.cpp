@@ -44,9 +44,11 @@ bool TLogin::TryLogin(const QString &loginId, const QString &password)
     loggedIn.LoadOperator(candidate.LoginId);
     if (loggedIn.LoginId.isEmpty())
         return false;   // deleted in the meantime
+    // The operator and his view rights change together, before anything
+    // that may fail: remembering the name is only a convenience.
     gOperator = loggedIn;
+    gViewRights = rights.isEmpty() ? ROperatorRight() : rights.first();
     if (m_lastLogin)
         m_lastLogin->WriteLastLogin(candidate.LoginId);
-    gViewRights = rights.isEmpty() ? ROperatorRight() : rights.first();
     return true;
 }

@@ -51,6 +51,7 @@ int RunDesktop(QApplication &app)
         return 1;
     }
 
+    Tmall::Available(QString());   // registers the windows of this build
     auto mainWindow = std::make_unique<TmainFrm>();
     splash.reset();
 

@@ -1,8 +1,35 @@
-// The windows of this build, registered with the facade's commands.
+// The windows of this build, registered with the facade's commands.  A
+// command without an entry here stays disabled in the menus and panels.
 
 #include "app/Facade.h"
+#include "app/MainFrm.h"
+#include "windows/CompanyInfoFrm.h"
+#include "windows/DeptPickFrm.h"
+#include "windows/LoginFrm.h"
+#include "windows/OperatorsFrm.h"
+#include "windows/OptionEditorFrm.h"
+#include "windows/PasswordChangerFrm.h"
+#include "windows/UserRightsFrm.h"
 
 void RegisterWindows(QHash<QString, TCommand> &commands)
 {
-    Q_UNUSED(commands);
+    auto set = [&commands](const QString &name, std::function<void(QWidget *)> open) {
+        commands[name].name = name;
+        commands[name].open = std::move(open);
+    };
+    set(QStringLiteral("EditCompany"), [](QWidget *owner) { TCompanyInfoFrm::EditCompany(owner, false); });
+    set(QStringLiteral("Operators"), [](QWidget *owner) { TOperatorsFrm::Open(owner); });
+    set(QStringLiteral("AdvancedRights"), [](QWidget *owner) { TUserRightsFrm::Open(owner); });
+    set(QStringLiteral("Departments"), [](QWidget *owner) { OpenDepartments(owner); });
+    set(QStringLiteral("Options"), [](QWidget *owner) {
+        TOptionEditorFrm::Open(TOptionEditorFrm::opPickItems | TOptionEditorFrm::opLabels | TOptionEditorFrm::opContract
+                                   | TOptionEditorFrm::opCertificate | TOptionEditorFrm::opTest,
+                               owner);
+    });
+    set(QStringLiteral("ChangePassword"), [](QWidget *owner) { TPasswordChangerFrm::ChangePassword(owner); });
+
+    // Department fields pick through the department window.
+    InstallDepartmentPicker();
+    if (!TmainFrm::LoginDialog)
+        TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
 }

@@ -17,7 +17,9 @@
 #include "toolkit/BaseWindows.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -147,6 +149,55 @@ private Q_SLOTS:
         QTest::mouseClick(w.findChild<TImageButton *>("imgBtnRS1"), Qt::LeftButton);
         QVERIFY(w.PersonnelPanelShown());
         SaveScreenshot(&w, "main-personnel-800");
+    }
+
+    void rightsGuardEveryEntry_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("right");
+        QTest::newRow("company") << "公司信息" << 10000;
+        QTest::newRow("operators") << "操作员及权限" << 100001;
+        QTest::newRow("advanced rights") << "操作员高级权限" << 53;
+        QTest::newRow("departments") << "部门设置" << 11;
+        QTest::newRow("options") << "选项设置" << 6;
+    }
+    void rightsGuardEveryEntry()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, right);
+        TmainFrm w;
+        w.show();
+        QAction *a = w.MenuAction(caption);
+        QVERIFY(a && a->isEnabled());
+        // Without the right: the message with its number, and nothing opens.
+        gOperator.LoginId = "clerk";
+        gOperator.Rights.clear();
+        const int before = QApplication::topLevelWidgets().size();
+        {
+            RecordingSink sink;
+            a->trigger();
+            QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right)});
+        }
+        QCOMPARE(QApplication::topLevelWidgets().size(), before);
+        // As "sa" the window opens.
+        gOperator.LoginId = "sa";
+        bool opened = false;
+        WhenModal<QDialog>([&](QDialog *dlg) {
+            opened = true;
+            SaveScreenshot(dlg, "window-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+            dlg->reject();
+        });
+        RecordingSink quiet;
+        a->trigger();
+        if (!opened) {
+            for (QWidget *t : QApplication::topLevelWidgets()) {
+                if (t != &w && t->isVisible() && qobject_cast<QDialog *>(t)) {
+                    opened = true;
+                    t->close();
+                }
+            }
+        }
+        QVERIFY2(opened, qPrintable(caption));
     }
 
     void missingPictureIsReportedOncePerFile()

@@ -1,0 +1,284 @@
+// Stored report templates and the report wrapper, on both engines: new Ids,
+// saving twice, renaming, deleting, the groups' lists, the variables of "u",
+// unreadable templates and the automatic layout of a template never designed.
+
+#include "RecordingSink.h"
+#include "TestDb.h"
+
+#include "admin/Company.h"
+#include "admin/Operator.h"
+#include "admin/qxRep.h"
+#include "data/RecordSet.h"
+
+#include <QTest>
+
+namespace {
+
+QVariant scalar(const QString &sql, const TDBParameters &params = {})
+{
+    TRecordSet rs;
+    if (rs.Open(sql, params) == 0)
+        return {};
+    return rs.DataSet()->Fields().first()->Value();
+}
+
+int rowCount() { return scalar(QStringLiteral("select count(*) from report")).toInt(); }
+
+QStringList titles(TRepSet &set)
+{
+    QStringList out;
+    for (set.First(); !set.Eof(); set.Next())
+        out << set.TitleField()->AsString();
+    return out;
+}
+
+struct People {
+    TQxClientDataSet set;
+    explicit People(int n)
+    {
+        set.AddField(TWideStringField, "Name", true, "姓名");
+        set.AddField(TFloatField, "Salary", true, "工资");
+        set.AddField(TWideStringField, "Secret", false, "隐藏");
+        set.CreateDataSet();
+        for (int i = 1; i <= n; ++i) {
+            set.DataSet()->Append();
+            set.FieldByName("Name")->SetAsString(QStringLiteral("职员%1").arg(i));
+            set.FieldByName("Salary")->SetAsFloat(1000 + i);
+            set.FieldByName("Secret")->SetAsString(QStringLiteral("x"));
+            set.DataSet()->Post();
+        }
+    }
+};
+
+QStringList texts(const TLaidOutReport &r)
+{
+    QStringList out;
+    for (const TReportPageOut &p : r.pages)
+        for (const TReportItem &i : p.items)
+            if (i.kind == TReportItem::Text)
+                out << i.text;
+    return out;
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestDb::addEngines(); }
+    void init()
+    {
+        TestDb::openFresh();
+        gCompany = TCompany();
+        gOperator.Clear();
+    }
+
+    void newTemplateInEmptyTableGetsIdOne()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        QCOMPARE(TRep::NewTemplate(QStringLiteral("员工名单"), 1), 1);
+        QCOMPARE(TRep::NewTemplate(QStringLiteral("员工卡片"), 1), 2);
+        QCOMPARE(scalar("select GrpId from report where Id=2").toInt(), 1);
+        QCOMPARE(scalar("select Title from report where Id=2").toString(), QStringLiteral("员工卡片"));
+        QVERIFY(TRep::TemplateBytes(1).isEmpty());
+    }
+
+    void newTemplateTakesLargestPlusOne()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        gDatabase->Execute(QStringLiteral("insert into report(Id,GrpId,Title)values(41,3,'x')"));
+        QCOMPARE(TRep::NewTemplate(QStringLiteral("调动"), 3), 42);
+    }
+
+    void saveTwiceUpdates()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        const int id = TRep::NewTemplate(QStringLiteral("名单"), 5);
+        TReportTemplate t;
+        t.page.width = 120;
+        TRep::SaveTemplate(id, ReportXml::Save(t));
+        t.page.width = 150;
+        TRep::SaveTemplate(id, ReportXml::Save(t));
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(ReportXml::Load(TRep::TemplateBytes(id)).page.width, 150.0);
+        // The row keeps its group and title.
+        QCOMPARE(scalar("select Title from report where Id=:Id", {DBParam("Id", id)}).toString(), QStringLiteral("名单"));
+        QCOMPARE(scalar("select GrpId from report where Id=:Id", {DBParam("Id", id)}).toInt(), 5);
+    }
+
+    void saveWithoutRowInserts()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        TRep::SaveTemplate(7, ReportXml::Save(TReportTemplate()));
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(!TRep::TemplateBytes(7).isEmpty());
+    }
+
+    void renameAndDelete()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        const int a = TRep::NewTemplate(QStringLiteral("甲"), 1);
+        const int b = TRep::NewTemplate(QStringLiteral("乙"), 1);
+        TRep::RenameTemplate(a, QStringLiteral("丙'; drop table report; --"));
+        QCOMPARE(scalar("select Title from report where Id=:Id", {DBParam("Id", a)}).toString(),
+                 QStringLiteral("丙'; drop table report; --"));
+        TRep::DeleteTemplate(b);
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(!scalar("select Id from report where Id=:Id", {DBParam("Id", b)}).isValid());
+    }
+
+    void groupsListOnlyTheirTemplates()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        TRep::NewTemplate(QStringLiteral("名单"), 1);
+        TRep::NewTemplate(QStringLiteral("名单"), 3);
+        TRep::NewTemplate(QStringLiteral("A卡片"), 1);
+        TRepSet set;
+        set.OpenGroup(1);
+        QCOMPARE(titles(set), (QStringList{QStringLiteral("A卡片"), QStringLiteral("名单")}));
+        QCOMPARE(set.IdField()->DisplayLabel(), QStringLiteral("Id"));
+        QCOMPARE(set.TitleField()->DisplayLabel(), QStringLiteral("标题"));
+        set.OpenGroup(3);
+        QCOMPARE(set.RecordCount(), 1);
+        set.OpenGroup(99);
+        QCOMPARE(set.RecordCount(), 0);
+    }
+
+    void projectVariables()
+    {
+        gCompany.CompanyName = QStringLiteral("博凡科技有限公司");
+        gCompany.Tel = QStringLiteral("010-12345678");
+        gCompany.Fax.clear();
+        gCompany.Address = QStringLiteral("北京");
+        gCompany.Zip = QStringLiteral("100000");
+        gOperator.LoginId = QStringLiteral("zhang");
+        TProjRep rep;
+        QCOMPARE(rep.Variables().size(), 6);
+        const QStringList names{"u_Company", "u_Tel", "u_Fax", "u_Address", "u_Zip", "u_Operator"};
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(rep.Variables().at(i).first, names.at(i));
+        QCOMPARE(rep.Variable("u_Company"), QStringLiteral("博凡科技有限公司"));
+        QCOMPARE(rep.Variable("u_Fax"), QStringLiteral(" "));   // empty stored as one blank
+        QCOMPARE(rep.Variable("u_Operator"), QStringLiteral("zhang"));
+        QCOMPARE(rep.Variable("u_Nothing"), QStringLiteral("u_Nothing"));
+
+        // Printed through a template: "u" fields and the names of no variable.
+        TReportTemplate t;
+        TReportBand b;
+        b.kind = TBandKind::ReportTitle;
+        TReportObject o;
+        o.text = QStringLiteral("[u.u_Operator]|[u_Tel]|[u.Unknown]");
+        o.geometry = QRectF(0, 0, 100, 6);
+        b.objects << o;
+        t.bands << b;
+        rep.SetTemplate(t);
+        QCOMPARE(texts(rep.Run()), QStringList{QStringLiteral("zhang|010-12345678|Unknown")});
+    }
+
+    void dataSetsAreNamedInOrder()
+    {
+        People a(1), b(2);
+        TRep rep;
+        rep.AddDataSets({a.set.DataSet(), b.set.DataSet()});
+        QCOMPARE(rep.Data().dataSets.value("d0"), a.set.DataSet());
+        QCOMPARE(rep.Data().dataSets.value("d1"), b.set.DataSet());
+        QCOMPARE(rep.Data().dataSets.size(), 2);
+    }
+
+    void neverDesignedPrintsAutomaticList()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        gCompany.CompanyName = QStringLiteral("博凡科技有限公司");
+        People people(60);
+        TProjRep rep;
+        rep.AddDataSets({people.set.DataSet()});
+        const int id = TRep::NewTemplate(QStringLiteral("名单"), 1);
+        QVERIFY(rep.Load(id));
+        QCOMPARE(rep.TemplateId(), id);
+        const TLaidOutReport out = rep.Run();
+        QVERIFY(out.problems.isEmpty());
+        QVERIFY2(out.pages.size() >= 2, qPrintable(QString::number(out.pages.size())));
+        const QStringList all = texts(out);
+        QCOMPARE(all.count(QStringLiteral("博凡科技有限公司")), 1);
+        QVERIFY(all.contains(QStringLiteral("职员1")));
+        QVERIFY(all.contains(QStringLiteral("职员60")));
+        QVERIFY(all.contains(QStringLiteral("1060")));
+        QVERIFY(!all.contains(QStringLiteral("隐藏")));   // hidden fields are left out
+        QVERIFY(!all.contains(QStringLiteral("x")));
+        // The captions head every page, the page numbers foot it.
+        const int n = int(out.pages.size());
+        for (int p = 0; p < n; ++p) {
+            QStringList onPage;
+            for (const TReportItem &i : out.pages.at(p).items)
+                onPage << i.text;
+            QVERIFY(onPage.contains(QStringLiteral("姓名")));
+            QVERIFY(onPage.contains(QStringLiteral("工资")));
+            QVERIFY(onPage.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(n)));
+        }
+        QCOMPARE(all.count(QStringLiteral("姓名")), n);
+    }
+
+    void automaticLayoutOfSeveralDataSets()
+    {
+        People first(2);
+        TQxClientDataSet second;
+        second.AddField(TWideStringField, "Course", true, "课程");
+        second.AddField(TDateTimeField, "Day", true, "日期");
+        second.CreateDataSet();
+        second.DataSet()->Append();
+        second.FieldByName("Course")->SetAsString(QStringLiteral("安全培训"));
+        second.FieldByName("Day")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        second.DataSet()->Post();
+        TReportData data;
+        data.dataSets.insert("d0", first.set.DataSet());
+        data.dataSets.insert("d1", second.DataSet());
+        const TReportTemplate t = AutoTemplate(data);
+        // No company variable: no title.
+        for (const TReportBand &b : t.bands)
+            QVERIFY(b.kind != TBandKind::ReportTitle);
+        const QStringList all = texts(ReportLayout::Run(t, data));
+        QCOMPARE(all, (QStringList{"姓名", "工资", "职员1", "1001", "职员2", "1002", "课程", "日期", "安全培训",
+                                   "2026-03-01", "第 1 页 共 1 页"}));
+        // Round trip through the stored form.
+        QCOMPARE(ReportXml::Load(ReportXml::Save(t)), t);
+    }
+
+    void unreadableTemplateShowsWhereAndGivesEmptyReport()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        const int id = TRep::NewTemplate(QStringLiteral("坏的"), 1);
+        TRep::SaveTemplate(id, QByteArray("<?xml version=\"1.0\"?>\n<report version=\"1\">\n  <page <oops/>\n"));
+        RecordingSink sink;
+        TRep rep;
+        QVERIFY(!rep.Load(id));
+        QCOMPARE(sink.messages().size(), 1);
+        const QString text = sink.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("\r\n报表模板无法读取(第 3 行, 第 ")), qPrintable(text));
+        QVERIFY(rep.Template().bands.isEmpty());
+        const TLaidOutReport out = rep.Run();
+        QCOMPARE(out.pages.size(), 1);
+        QVERIFY(out.pages.first().items.isEmpty());
+    }
+
+    void loadOfStoredTemplate()
+    {
+        gDatabase->Execute(QStringLiteral("delete from report"));
+        const int id = TRep::NewTemplate(QStringLiteral("卡片"), 14);
+        TReportTemplate t;
+        t.page.landscape = true;
+        TReportBand b;
+        b.kind = TBandKind::ReportTitle;
+        t.bands << b;
+        TRep writer;
+        writer.SetTemplate(t);
+        QVERIFY(writer.Load(id));   // never designed: the automatic layout
+        writer.SetTemplate(t);
+        writer.Save();
+        TRep reader;
+        QVERIFY(reader.Load(id));
+        QCOMPARE(reader.Template(), t);
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
