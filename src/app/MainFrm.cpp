@@ -4,6 +4,7 @@
 #include "app/AppIdentity.h"
 #include "app/Facade.h"
 #include "app/ToolsMenu.h"
+#include "data/AppPaths.h"
 #include "data/qxLib.h"
 #include "toolkit/BaseWindows.h"
 #include "toolkit/MessageBoxes.h"
@@ -26,7 +27,6 @@
 
 std::function<bool(QWidget *)> TmainFrm::LoginDialog;
 QStringList TmainFrm::MissingPictures;
-QString TmainFrm::PictureDir;
 std::function<int(const QWidget *)> TmainFrm::ScreenWidth = [](const QWidget *w) {
     const QScreen *s = w->screen();
     return s ? s->geometry().width() : 1024;
@@ -36,8 +36,7 @@ namespace {
 
 QPixmap loadPicture(const QString &name)
 {
-    const QString dir = TmainFrm::PictureDir.isEmpty() ? QCoreApplication::applicationDirPath() : TmainFrm::PictureDir;
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = AppPaths::ProgramDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     QImageReader reader(path);
     const QImage img = reader.read();
     if (img.isNull()) {
@@ -429,4 +428,5 @@ void TmainFrm::closeEvent(QCloseEvent *event)
     Tmall::OnExit(this);
     CloseChildWindows();
     event->accept();
+    Q_EMIT closed();
 }

@@ -64,11 +64,13 @@ public:
 
     // Every picture that could not be loaded, as "code: reason".
     static QStringList MissingPictures;
-    // Where the pictures are: the program directory unless set.
-    static QString PictureDir;
     // The width of the screen the window is on (replaceable for tests).
     static std::function<int(const QWidget *)> ScreenWidth;
     bool BannersShown() const;
+
+Q_SIGNALS:
+    // The window closed: the program ends.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

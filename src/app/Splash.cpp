@@ -1,5 +1,7 @@
 #include "app/Splash.h"
 
+#include "data/AppPaths.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,7 +13,7 @@ TSplashFrm::TSplashFrm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWind
     setFixedSize(386, 271);
     auto *image = new QLabel(this);
     image->setGeometry(0, 0, 386, 271);
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/splash.jpg");
+    const QString file = AppPaths::ProgramDir() + QStringLiteral("/splash.jpg");
     if (QFileInfo::exists(file))
         image->setPixmap(QPixmap(file));
     m_hint = new QLabel(QStringLiteral("正在创建数据连接..."), this);

@@ -60,9 +60,12 @@ int RunDesktop(QApplication &app)
         gDatabase->Close();
         return 0;
     }
+    // Closing the main window ends the program, also while another window
+    // is still open.
+    QObject::connect(mainWindow.get(), &TmainFrm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow->showMaximized();
     Tmall::OnStart(mainWindow.get());
-    const int status = app.exec();
+    const int status = mainWindow->isVisible() ? app.exec() : 0;
     mainWindow.reset();
     gDatabase->Close();
     return status;

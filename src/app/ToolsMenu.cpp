@@ -1,5 +1,6 @@
 #include "app/ToolsMenu.h"
 
+#include "data/AppPaths.h"
 #include "data/qxLib.h"
 #include "toolkit/Shell.h"
 
@@ -47,7 +48,7 @@ void StartCalculator()
 
 void OpenProgramFile(const QString &name)
 {
-    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    const QString path = AppPaths::ProgramDir() + QLatin1Char('/') + name;
     if (!QFileInfo::exists(path)) {
         ShowInfo(QStringLiteral("找不到文件 %1").arg(path));
         return;

@@ -8,7 +8,12 @@ namespace AppPaths {
 
 namespace {
 QString gHome;
+QString gProgramDir;
 }
+
+QString ProgramDir() { return gProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : gProgramDir; }
+
+void SetProgramDir(const QString &dir) { gProgramDir = dir; }
 
 void SetHome(const QString &dir) { gHome = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
 

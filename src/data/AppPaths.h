@@ -10,6 +10,10 @@ namespace AppPaths {
 void SetHome(const QString &dir);
 QString Home();
 QString ConfigFile();        // Home()/cfg.ini
+// Where the program's own files are (pictures, help pages, readme): the
+// directory of the executable unless set.
+QString ProgramDir();
+void SetProgramDir(const QString &dir);
 // The default database: the program's name with ".db" appended, in Home().
 QString DefaultDatabase();
 

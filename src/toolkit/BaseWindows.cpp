@@ -1,5 +1,6 @@
 #include "toolkit/BaseWindows.h"
 
+#include "data/AppPaths.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/WindowGeometry.h"
@@ -191,7 +192,7 @@ namespace Help {
 
 QString PageFor(const QString &topic)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    const QString dir = AppPaths::ProgramDir() + QStringLiteral("/help/");
     const QString page = dir + topic + QStringLiteral(".htm");
     if (!topic.isEmpty() && QFileInfo(page).isFile())
         return page;

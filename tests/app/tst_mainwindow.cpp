@@ -10,11 +10,15 @@
 #include "app/AppIdentity.h"
 #include "app/DBConfigFrm.h"
 #include "app/MainFrm.h"
+#include "app/Splash.h"
 #include "app/Startup.h"
 #include "data/AppPaths.h"
 #include "data/ConnectionString.h"
 #include "data/Configer.h"
 #include "toolkit/BaseWindows.h"
+#include "toolkit/QxComboBox.h"
+#include "windows/CompanyInfoFrm.h"
+#include "windows/LoginFrm.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 class TestMainWindow : public QObject {
@@ -34,7 +39,7 @@ private Q_SLOTS:
         TestDb::openFreshSqlite();
         gOperator.Clear();
         gOperator.LoginId = "sa";
-        TmainFrm::PictureDir = QStringLiteral(BROVAN_BUILD_DIR);
+        AppPaths::SetProgramDir(QStringLiteral(BROVAN_BUILD_DIR));
         TmainFrm::MissingPictures.clear();
         TmainFrm::LoginDialog = {};
     }
@@ -115,6 +120,59 @@ private Q_SLOTS:
         QVERIFY(loginAsked);
         QVERIFY(QFile::exists(dir.path() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".db"));
         QVERIFY(sink.messages().isEmpty());
+    }
+
+    void newcomerLogsInAsSa()
+    {
+        // No cfg.ini and no database: the default database is created, the
+        // login offers "sa" with an empty password, the main window shows.
+        QTemporaryDir dir;
+        AppPaths::SetHome(dir.path());
+        {
+            QFile cfg(dir.filePath("cfg.ini"));
+            QVERIFY(cfg.open(QIODevice::WriteOnly));
+            cfg.write("[publish]\r\nb=X\r\n");
+        }
+        TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
+        QString offered;
+        WhenModal<TLoginFrm>([&](TLoginFrm *dlg) {
+            offered = dlg->edtLoginId1->currentText();
+            SaveScreenshot(dlg, "login");
+            QTest::mouseClick(dlg->OkBtn1, Qt::LeftButton);
+        });
+        // "sa" with an empty company name is asked for the company first.
+        bool companyAsked = false;
+        std::function<void()> answerCompany = [&] {
+            if (auto *c = qobject_cast<TCompanyInfoFrm *>(QApplication::activeModalWidget())) {
+                companyAsked = true;
+                c->reject();
+                return;
+            }
+            if (!companyAsked)
+                QTimer::singleShot(50, answerCompany);
+        };
+        QTimer::singleShot(50, answerCompany);
+        bool mainShown = false;
+        std::function<void()> closeMain = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *m = qobject_cast<TmainFrm *>(w); m && m->isVisible()) {
+                    mainShown = true;
+                    m->close();
+                    return;
+                }
+            }
+            QTimer::singleShot(50, closeMain);
+        };
+        QTimer::singleShot(50, closeMain);
+        RecordingSink sink;
+        QCOMPARE(RunDesktop(*qApp), 0);
+        AppPaths::SetHome({});
+        QCOMPARE(offered, QStringLiteral("sa"));
+        QVERIFY(mainShown);
+        QVERIFY(companyAsked);
+        QCOMPARE(gOperator.LoginId, QStringLiteral("sa"));
+        QCOMPARE(AppIdentity::BuildLabel(), QStringLiteral("(Build130312X)"));
+        AppIdentity::SetBuildSuffix({});
     }
 
     void mainWindowMenusPanelsAndHint()
@@ -200,10 +258,22 @@ private Q_SLOTS:
         QVERIFY2(opened, qPrintable(caption));
     }
 
+    void splashHints()
+    {
+        TSplashFrm splash;
+        splash.show();
+        QCOMPARE(splash.HintText(), QStringLiteral("正在创建数据连接..."));
+        splash.Hint(QStringLiteral("正在连接数据库,请稍候..."));
+        splash.Hint();
+        QCOMPARE(splash.HintText(), QStringLiteral("正在连接数据库,请稍候...."));
+        QCOMPARE(splash.size(), QSize(386, 271));
+        SaveScreenshot(&splash, "splash");
+    }
+
     void missingPictureIsReportedOncePerFile()
     {
         QTemporaryDir empty;
-        TmainFrm::PictureDir = empty.path();
+        AppPaths::SetProgramDir(empty.path());
         RecordingSink sink;
         TmainFrm w;
         TmainFrm again;
