@@ -1,0 +1,87 @@
+// A 10,000-row, 10-column list laid out and written to PDF, against a plain
+// loop that draws the same texts at fixed positions with the same painter on
+// the same kind of PDF writer.  Prints the ratio and pages per second.
+//
+//   QT_QPA_PLATFORM=offscreen bench_report [rows]
+
+#include "admin/ReportExport.h"
+#include "admin/ReportLayout.h"
+#include "admin/ReportRender.h"
+#include "admin/Reports.h"
+#include "data/RecordSet.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    const int columns = 10;
+
+    TQxClientDataSet set;
+    QList<TField *> fields;
+    for (int c = 0; c < columns; ++c)
+        fields << set.AddField(c % 3 == 2 ? TFloatField : TWideStringField, QStringLiteral("F%1").arg(c), true,
+                               QStringLiteral("列%1").arg(c));
+    set.CreateDataSet();
+    for (int r = 0; r < rows; ++r) {
+        set.DataSet()->Append();
+        for (int c = 0; c < columns; ++c) {
+            if (c % 3 == 2)
+                fields[c]->SetAsFloat(r * 1.5 + c);
+            else
+                fields[c]->SetAsString(QStringLiteral("数据%1-%2").arg(r).arg(c));
+        }
+        set.DataSet()->Post();
+    }
+    TReportData data;
+    data.dataSets.insert(QStringLiteral("d0"), set.DataSet());
+    data.AddVariable(QStringLiteral("u_Company"), QStringLiteral("博凡科技有限公司"));
+    const TReportTemplate t = AutoTemplate(data);
+    QTemporaryDir dir;
+    ReportRender::EnsureFonts();
+
+    // Ours: layout, then the one paint routine into a PDF.
+    QElapsedTimer timer;
+    timer.start();
+    const TLaidOutReport laid = ReportLayout::Run(t, data);
+    const double layoutMs = timer.nsecsElapsed() / 1e6;
+    ReportExport::WritePdf(laid, dir.filePath(QStringLiteral("ours.pdf")));
+    const double oursMs = timer.nsecsElapsed() / 1e6;
+
+    // The floor: the same texts at the same positions, drawn directly.
+    timer.restart();
+    {
+        QPdfWriter pdf(dir.filePath(QStringLiteral("floor.pdf")));
+        pdf.setPageSize(QPageSize(laid.pages.first().size, QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(300);
+        QPainter p(&pdf);
+        const double scale = 300.0 / 72.0;
+        bool first = true;
+        for (const TReportPageOut &page : laid.pages) {
+            if (!first)
+                pdf.newPage();
+            first = false;
+            for (const TReportItem &i : page.items) {
+                if (i.kind != TReportItem::Text)
+                    continue;
+                p.setFont(ReportRender::Font(i.font));
+                const QRectF r(i.rect.x() * scale, i.rect.y() * scale, i.rect.width() * scale, i.rect.height() * scale);
+                p.drawText(r, i.alignment, i.text);
+            }
+        }
+    }
+    const double floorMs = timer.nsecsElapsed() / 1e6;
+    std::printf("%d rows x %d columns, %lld pages\n", rows, columns, qlonglong(laid.pages.size()));
+    std::printf("layout %.0f ms, layout + PDF %.0f ms, plain drawing loop %.0f ms, ratio %.2f, %.1f pages per second\n",
+                layoutMs, oursMs, floorMs, oursMs / floorMs, laid.pages.size() / (oursMs / 1000.0));
+    return 0;
+}
