@@ -1,5 +1,7 @@
 #include "admin/ReportExport.h"
 
+#include "data/TableExport.h"
+
 #include "admin/ReportRender.h"
 #include "data/Errors.h"
 
@@ -373,16 +375,7 @@ void WriteXlsx(const TLaidOutReport &report, const QString &path)
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)
         failWrite(path, QString::fromUtf8(lxw_strerror(err)));
-    QFile::remove(path + QStringLiteral(".brovan-old"));
-    const bool existed = QFileInfo::exists(path);
-    if (existed && !QFile::rename(path, path + QStringLiteral(".brovan-old")))
-        failWrite(path, QStringLiteral("文件被占用或没有写权限"));
-    if (!QFile::rename(temp, path)) {
-        if (existed)
-            QFile::rename(path + QStringLiteral(".brovan-old"), path);
-        failWrite(path, QStringLiteral("没有写权限"));
-    }
-    QFile::remove(path + QStringLiteral(".brovan-old"));
+    TableExport::MoveIntoPlace(temp, path);
 }
 
 // ---- RTF --------------------------------------------------------------------

@@ -122,16 +122,7 @@ void writeXlsx(const TDataSet &ds, const QList<TExportColumn> &columns, const QS
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)
         failWrite(path, QString::fromUtf8(lxw_strerror(err)));
-    QFile::remove(path + QStringLiteral(".brovan-old"));
-    const bool existed = QFileInfo::exists(path);
-    if (existed && !QFile::rename(path, path + QStringLiteral(".brovan-old")))
-        failWrite(path, QStringLiteral("文件被占用或没有写权限"));
-    if (!QFile::rename(temp, path)) {
-        if (existed)
-            QFile::rename(path + QStringLiteral(".brovan-old"), path);
-        failWrite(path, QStringLiteral("没有写权限"));
-    }
-    QFile::remove(path + QStringLiteral(".brovan-old"));
+    MoveIntoPlace(temp, path);
 }
 
 } // namespace
@@ -146,6 +137,21 @@ QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, 
     case TExportFormat::Xlsx: break;
     }
     return {};
+}
+
+void MoveIntoPlace(const QString &finished, const QString &path)
+{
+    const QString old = path + QStringLiteral(".brovan-old");
+    QFile::remove(old);
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !QFile::rename(path, old))
+        failWrite(path, QStringLiteral("文件被占用或没有写权限"));
+    if (!QFile::rename(finished, path)) {
+        if (existed)
+            QFile::rename(old, path);
+        failWrite(path, QStringLiteral("没有写权限"));
+    }
+    QFile::remove(old);
 }
 
 int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format, const QString &path)

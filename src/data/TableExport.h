@@ -29,4 +29,9 @@ QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, 
 // file is then left as it was.
 int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format, const QString &path);
 
+// Moves a finished file over the target: the old file is kept until the new
+// one is in place, and put back when that fails.  Throws EError naming the
+// target.
+void MoveIntoPlace(const QString &finished, const QString &path);
+
 }
