@@ -5,6 +5,7 @@
 #include "data/MessageSink.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/ReportDesignerFrm.h"
 #include "toolkit/ReportPreviewFrm.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ TReporterFrm::TReporterFrm(TRep *rep, QWidget *parent) : TaFrm(parent, QStringLi
     connect(Button4, &QPushButton::clicked, this, [this] { RunCommand([this] { PreviewReport(); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { RunCommand([this] { PreviewReport(); }); });
     TReportPreviewFrm::Install();
+    TReportDesignerFrm::Install();
     updateButtons();
 }
 
@@ -87,7 +89,6 @@ void TReporterFrm::updateButtons()
 {
     for (QToolButton *b : {tbNew1, tbDelete1, tbRename1})
         b->setEnabled(m_designAllowed);
-    // No designer is part of this build yet.
     tbDesign1->setEnabled(m_designAllowed && TRep::DesignerAvailable());
 }
 

@@ -132,8 +132,8 @@ private Q_SLOTS:
             QCOMPARE(titles, QStringList{QStringLiteral("名单")});
             QCOMPARE(selected, 1);
             const bool design = rights.contains(QLatin1String("10003"));
-            // No designer in this build: 设计 stays disabled.
-            QCOMPARE(enabled, (QList<bool>{design, design, design, false, true}));
+            // 新建, 删除, 重命名 and 设计 need the design right; 预览 does not.
+            QCOMPARE(enabled, (QList<bool>{design, design, design, design, true}));
         }
     }
 
