@@ -446,6 +446,14 @@ void TReportDesignerFrm::buildPanel(QWidget *panel)
     names.sort();
     DataSetBox1->addItems(names);
     bf->addRow(QStringLiteral("数据集"), DataSetBox1);
+    GroupEdit1 = new QLineEdit(BandBox1);
+    GroupEdit1->setObjectName(QStringLiteral("GroupEdit1"));
+    GroupEdit1->setPlaceholderText(QStringLiteral("d0.Dept"));
+    bf->addRow(QStringLiteral("分组条件"), GroupEdit1);
+    NewPageCheck1 = new QCheckBox(QStringLiteral("每条另起一页"), BandBox1);
+    StretchBandCheck1 = new QCheckBox(QStringLiteral("自动伸展"), BandBox1);
+    bf->addRow(QString(), NewPageCheck1);
+    bf->addRow(QString(), StretchBandCheck1);
     v->addWidget(BandBox1);
 
     PageBox1 = new QGroupBox(QStringLiteral("页面"), panel);
@@ -476,6 +484,9 @@ void TReportDesignerFrm::buildPanel(QWidget *panel)
     auto band = [this] { if (!m_updating) RunCommand([this] { applyBand(); }); };
     connect(BandHeightSpin1, &QDoubleSpinBox::valueChanged, this, band);
     connect(DataSetBox1, &QComboBox::currentIndexChanged, this, band);
+    connect(GroupEdit1, &QLineEdit::editingFinished, this, band);
+    connect(NewPageCheck1, &QCheckBox::toggled, this, band);
+    connect(StretchBandCheck1, &QCheckBox::toggled, this, band);
     auto page = [this] { if (!m_updating) RunCommand([this] { applyPage(); }); };
     connect(OrientationBox1, &QComboBox::currentIndexChanged, this, page);
     for (QDoubleSpinBox *s : {MarginLeftSpin1, MarginTopSpin1, MarginRightSpin1, MarginBottomSpin1})
@@ -626,6 +637,10 @@ void TReportDesignerFrm::updatePanel()
             i = DataSetBox1->count() - 1;
         }
         DataSetBox1->setCurrentIndex(i);
+        GroupEdit1->setText(b.groupCondition);
+        GroupEdit1->setEnabled(b.kind == TBandKind::GroupHeader);
+        NewPageCheck1->setChecked(b.startNewPage);
+        StretchBandCheck1->setChecked(b.stretch);
     }
     const TReportPage &p = m_template.page;
     OrientationBox1->setCurrentIndex(p.landscape ? 1 : 0);
@@ -667,6 +682,10 @@ void TReportDesignerFrm::applyBand()
     TReportBand &b = m_template.bands[m_band];
     b.height = BandHeightSpin1->value();
     b.dataSet = DataSetBox1->currentText();
+    if (b.kind == TBandKind::GroupHeader)
+        b.groupCondition = GroupEdit1->text().trimmed();
+    b.startNewPage = NewPageCheck1->isChecked();
+    b.stretch = StretchBandCheck1->isChecked();
     changed();
 }
 

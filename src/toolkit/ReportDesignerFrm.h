@@ -102,6 +102,9 @@ public:
     QGroupBox *BandBox1 = nullptr;
     QDoubleSpinBox *BandHeightSpin1 = nullptr;
     QComboBox *DataSetBox1 = nullptr;
+    QLineEdit *GroupEdit1 = nullptr;       // the expression whose change starts a group
+    QCheckBox *NewPageCheck1 = nullptr;
+    QCheckBox *StretchBandCheck1 = nullptr;
     // Page properties.
     QGroupBox *PageBox1 = nullptr;
     QComboBox *OrientationBox1 = nullptr;

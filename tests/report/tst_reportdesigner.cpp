@@ -189,9 +189,16 @@ private Q_SLOTS:
         const TReportTemplate stored = ReportXml::Load(TRep::TemplateBytes(id));
         QCOMPARE(stored, frm.Template());
         QCOMPARE(stored.bands[0].objects[0].geometry.topLeft(), QPointF(11, 1));
-        frm.Select(1);
+        // A group header takes its condition from the band panel.
+        frm.InsertBand(TBandKind::GroupHeader);
+        QCOMPARE(frm.SelectedBand(), 0);
+        QVERIFY(frm.GroupEdit1->isEnabled());
+        frm.GroupEdit1->setText(QStringLiteral("d0.Dept"));
+        Q_EMIT frm.GroupEdit1->editingFinished();
+        QCOMPARE(frm.Template().bands[0].groupCondition, QStringLiteral("d0.Dept"));
+        frm.Select(2);
         frm.DeleteBand();
-        QCOMPARE(frm.Template().bands.size(), 1);
+        QCOMPARE(frm.Template().bands.size(), 2);
     }
 
     void doubleClickAddsToTheMasterBand()
