@@ -3,6 +3,7 @@
 // clicking buttons and list items, choosing from a context menu, and small
 // look-ups straight against the database.
 
+#include "QueryTools.h"
 #include "UiTestTools.h"
 
 #include "data/Database.h"
@@ -144,24 +145,9 @@ inline bool chooseFromContextMenu(QAbstractItemView *view, const QRect &itemRect
     return false;
 }
 
-// The first column of the first row (invalid when there is none).
-inline QVariant scalar(const QString &sql, const TDBParameters &params = {})
-{
-    TRecordSet rs;
-    if (rs.Open(sql, params) == 0)
-        return {};
-    return rs.DataSet()->Fields().first()->Value();
-}
+using TestQuery::scalar;
 
-inline QStringList column(const QString &sql, const TDBParameters &params = {})
-{
-    TRecordSet rs;
-    rs.Open(sql, params);
-    QStringList out;
-    for (rs.First(); !rs.Eof(); rs.Next())
-        out << rs.DataSet()->Fields().first()->AsString();
-    return out;
-}
+using TestQuery::column;
 
 // While it lives, closes any modal dialog that shows up and remembers that
 // one did, so that a window that should not open cannot hang the test.
