@@ -306,17 +306,8 @@ void WriteXlsx(const TLaidOutReport &report, const QString &path)
         return c;
     };
 
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        failWrite(path, QStringLiteral("同名的目录已经存在"));
-    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.brovan-export-XXXXXX"));
-    if (!tmp.isValid())
-        failWrite(path, tmp.errorString());
-    const QString temp = tmp.filePath(QStringLiteral("report.xlsx"));
-    const QByteArray tempName = QFile::encodeName(temp);
-    lxw_workbook *book = workbook_new(tempName.constData());
-    if (!book)
-        failWrite(path, QStringLiteral("无法建立工作簿"));
+    TableExport::TXlsxTarget target(path);
+    lxw_workbook *book = target.Book();
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     // Formats by (bold, right aligned, centred).
     std::map<int, lxw_format *> formats;
@@ -372,10 +363,7 @@ void WriteXlsx(const TLaidOutReport &report, const QString &path)
             ++row;
         }
     }
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        failWrite(path, QString::fromUtf8(lxw_strerror(err)));
-    TableExport::MoveIntoPlace(temp, path);
+    target.Finish();
 }
 
 // ---- RTF --------------------------------------------------------------------

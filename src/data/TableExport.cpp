@@ -67,18 +67,8 @@ QByteArray renderHtml(const TDataSet &ds, const QList<TExportColumn> &columns)
 
 void writeXlsx(const TDataSet &ds, const QList<TExportColumn> &columns, const QString &path)
 {
-    // Built beside the target and renamed into place when complete.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        failWrite(path, QStringLiteral("同名的目录已经存在"));
-    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.brovan-export-XXXXXX"));
-    if (!tmp.isValid())
-        failWrite(path, tmp.errorString());
-    const QString temp = tmp.filePath(QStringLiteral("export.xlsx"));
-    const QByteArray tempName = QFile::encodeName(temp);
-    lxw_workbook *book = workbook_new(tempName.constData());
-    if (!book)
-        failWrite(path, QStringLiteral("无法建立工作簿"));
+    TableExport::TXlsxTarget target(path);
+    lxw_workbook *book = target.Book();
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *header = workbook_add_format(book);
     format_set_bold(header);
@@ -119,10 +109,7 @@ void writeXlsx(const TDataSet &ds, const QList<TExportColumn> &columns, const QS
             }
         }
     }
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        failWrite(path, QString::fromUtf8(lxw_strerror(err)));
-    MoveIntoPlace(temp, path);
+    target.Finish();
 }
 
 } // namespace
@@ -137,6 +124,36 @@ QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, 
     case TExportFormat::Xlsx: break;
     }
     return {};
+}
+
+TXlsxTarget::TXlsxTarget(const QString &path) : m_path(path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        failWrite(path, QStringLiteral("同名的目录已经存在"));
+    m_dir = std::make_unique<QTemporaryDir>(target.absolutePath() + QStringLiteral("/.brovan-export-XXXXXX"));
+    if (!m_dir->isValid())
+        failWrite(path, m_dir->errorString());
+    m_temp = m_dir->filePath(QStringLiteral("export.xlsx"));
+    m_book = workbook_new(QFile::encodeName(m_temp).constData());
+    if (!m_book)
+        failWrite(path, QStringLiteral("无法建立工作簿"));
+}
+
+TXlsxTarget::~TXlsxTarget()
+{
+    // Unfinished: the workbook is freed, its file goes with the directory.
+    if (m_book)
+        workbook_close(m_book);
+}
+
+void TXlsxTarget::Finish()
+{
+    const lxw_error err = workbook_close(m_book);
+    m_book = nullptr;
+    if (err != LXW_NO_ERROR)
+        failWrite(m_path, QString::fromUtf8(lxw_strerror(err)));
+    MoveIntoPlace(m_temp, m_path);
 }
 
 void MoveIntoPlace(const QString &finished, const QString &path)

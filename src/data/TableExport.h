@@ -6,8 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QTemporaryDir;
 class TDataSet;
 class TField;
+struct lxw_workbook;
 
 struct TExportColumn {
     const TField *field = nullptr;
@@ -28,6 +32,25 @@ QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, 
 // (naming the file and the reason) when it cannot be written; an existing
 // file is then left as it was.
 int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportFormat format, const QString &path);
+
+// A workbook written beside its target and moved into place only when
+// finished; an unfinished one leaves the target untouched.  Throws EError
+// naming the target.
+class TXlsxTarget {
+public:
+    explicit TXlsxTarget(const QString &path);
+    ~TXlsxTarget();
+    TXlsxTarget(const TXlsxTarget &) = delete;
+    TXlsxTarget &operator=(const TXlsxTarget &) = delete;
+    lxw_workbook *Book() const { return m_book; }
+    void Finish();
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_temp;
+    lxw_workbook *m_book = nullptr;
+};
 
 // Moves a finished file over the target: the old file is kept until the new
 // one is in place, and put back when that fails.  Throws EError naming the

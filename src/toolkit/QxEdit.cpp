@@ -206,19 +206,19 @@ int TqxEdit::AsInteger() const
 
 void TqxEdit::SetAsInteger(int value) { setText(value == 0 ? QString() : QString::number(value)); }
 
-QVariant TqxEdit::AsDate() const
+QVariant TqxEdit::readDate(bool withTime) const
 {
     const QString t = text().trimmed();
     if (t.isEmpty())
         return {};
     bool ok = false;
-    const QDateTime dt = ParseDate(t, false, &ok);
+    const QDateTime dt = ParseDate(t, withTime, &ok);
     if (!ok)
         throw EError(notADate(text()));
     return dt;
 }
 
-void TqxEdit::SetAsDate(const QVariant &value)
+void TqxEdit::writeDate(const QVariant &value, bool withTime)
 {
     if (value.isNull()) {
         clear();
@@ -227,32 +227,16 @@ void TqxEdit::SetAsDate(const QVariant &value)
     const QDateTime dt = dateValue(value);
     if (!dt.isValid())
         throw EError(notADate(value.toString()));
-    setText(DateText(dt.date()));
+    setText(withTime ? DateTimeText(dt) : DateText(dt.date()));
 }
 
-QVariant TqxEdit::AsDateTime() const
-{
-    const QString t = text().trimmed();
-    if (t.isEmpty())
-        return {};
-    bool ok = false;
-    const QDateTime dt = ParseDate(t, true, &ok);
-    if (!ok)
-        throw EError(notADate(text()));
-    return dt;
-}
+QVariant TqxEdit::AsDate() const { return readDate(false); }
 
-void TqxEdit::SetAsDateTime(const QVariant &value)
-{
-    if (value.isNull()) {
-        clear();
-        return;
-    }
-    const QDateTime dt = dateValue(value);
-    if (!dt.isValid())
-        throw EError(notADate(value.toString()));
-    setText(DateTimeText(dt));
-}
+void TqxEdit::SetAsDate(const QVariant &value) { writeDate(value, false); }
+
+QVariant TqxEdit::AsDateTime() const { return readDate(true); }
+
+void TqxEdit::SetAsDateTime(const QVariant &value) { writeDate(value, true); }
 
 QVariant TqxEdit::AsVariant() const
 {

@@ -67,6 +67,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    QVariant readDate(bool withTime) const;
+    void writeDate(const QVariant &value, bool withTime);
     QColor m_colorOnEnter = QColor(0, 255, 255);
     QColor m_colorOnReadOnly = QColor(255, 255, 0);
     QColor m_savedColor;
