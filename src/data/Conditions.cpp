@@ -1,5 +1,7 @@
 #include "data/Conditions.h"
 
+#include "data/Errors.h"
+
 QString TConditions::nextName() { return QStringLiteral("w%1").arg(++m_counter); }
 
 void TConditions::Add(const QString &condition, const TDBParameters &params)
@@ -38,14 +40,19 @@ void TConditions::AddDateTo(const QString &column, const QDate &date)
 
 void TConditions::AddContains(const QStringList &columns, const QString &text)
 {
+    // No engine stores a NUL character in a text; PostgreSQL refuses it with
+    // an encoding error.
+    if (text.contains(QChar(0)))
+        throw EError(QStringLiteral("查询的文字中含有无效的字符(NUL),请重新输入."));
     const QString n = nextName();
     const QString like = gDatabase->Dialect().LikeOp();
+    const QString escape = TDialect::LikeEscapeClause();
     QStringList parts;
     for (const QString &c : columns)
-        parts << QStringLiteral("%1 %2 :%3").arg(c, like, n);
+        parts << QStringLiteral("%1 %2 :%3%4").arg(c, like, n, escape);
     const QString group = parts.size() == 1 ? parts.first()
                                             : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    Add(group, {DBParam(n, QString(QLatin1Char('%') + text + QLatin1Char('%')))});
+    Add(group, {DBParam(n, QString(QLatin1Char('%') + TDialect::EscapeLikeText(text) + QLatin1Char('%')))});
 }
 
 QString TConditions::ApplyWhere(const QString &selectWithPlaceholder) const

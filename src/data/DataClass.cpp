@@ -2,15 +2,17 @@
 
 #include "data/Errors.h"
 
+void LockKeys(const QString &table) { gDatabase->LockKeys(table); }
+
 int NextKey(const QString &table, const QString &keyColumn)
 {
-    // A one-value lookup: read straight from the statement (NULL reads as 0).
+    LockKeys(table);
+    // NULL (an empty table) reads as 0.
     const TDialect &d = gDatabase->Dialect();
-    QSqlQuery q = gDatabase->RunQuery(
-        QStringLiteral("select max(%1) from %2").arg(d.quoteIdentifier(keyColumn), d.quoteIdentifier(table)), {});
-    const int largest = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
-    return largest + 1;
+    return gDatabase
+               ->Scalar(QStringLiteral("select max(%1) from %2").arg(d.quoteIdentifier(keyColumn), d.quoteIdentifier(table)))
+               .toInt()
+        + 1;
 }
 
 int InsertWithNewKey(const QString &table, const QString &keyColumn, const QString &insertSql,
@@ -28,8 +30,10 @@ int InsertWithNewKey(const QString &table, const QString &keyColumn, const QStri
                     *newKey = key;
                 return rows;
             } catch (const EDbError &e) {
-                if (attempt > 0 || !e.isUniqueViolation())
+                if (!e.isUniqueViolation())
                     throw;
+                if (attempt > 0)
+                    throw EError(QStringLiteral("保存失败, 已经存在相同的记录."));
             }
         }
     });

@@ -6,16 +6,24 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 
+// Inside a transaction: no other workstation reads new keys of the table
+// (NextKey) until this transaction ends.  Outside one it does nothing.  Call
+// it first when more than the key is derived from the table's rows (the next
+// department code).
+void LockKeys(const QString &table);
+
 // One more than the largest value of the key column (1 for an empty table).
+// Inside a transaction the table's keys are locked first (LockKeys), so two
+// workstations never read the same key.
 int NextKey(const QString &table, const QString &keyColumn = QStringLiteral("Id"));
 
 // Runs an INSERT whose key parameter (named like the key column unless
 // keyParam says otherwise) receives a new key.  Key reading and insert run in
-// one transaction; when another workstation took the key in the meantime
-// (the key is unique) the insert is retried once with a fresh key.  A
-// violation of another unique column fails the same way again and is then
-// passed on.  Returns
-// the number of rows affected; the key used is written to *newKey.
+// one transaction with the table's keys locked.  Should a writer that does
+// not lock (an older workstation) take the key in the meantime, the insert
+// is retried once with a fresh key.  A violation of another unique column
+// fails with "保存失败, 已经存在相同的记录." (EError).  Returns the number
+// of rows affected; the key used is written to *newKey.
 int InsertWithNewKey(const QString &table, const QString &keyColumn, const QString &insertSql,
                      const TDBParameters &params, int *newKey, const QString &keyParam = QString());
 

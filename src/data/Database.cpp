@@ -116,6 +116,8 @@ void TDatabase::releaseConnection()
     // application's post routine instead.
     if (!m_registered)
         return;
+    clearStatements();
+    m_lockedKeys.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -168,6 +170,8 @@ void TDatabase::Open(const QString &connectionString, bool requireFixedTables)
 
 void TDatabase::openConnection()
 {
+    clearStatements();
+    m_lockedKeys.clear();
     const QString provider = Provider();
     if (provider == kProviderSQLite) {
         m_dialect = TDialect(DbEngine::SQLite);
@@ -218,6 +222,8 @@ void TDatabase::applySessionSettings()
         }
     } else {
         execRaw(QStringLiteral("set client_encoding = 'UTF8'"));
+        // A backslash in a text literal is a backslash (LIKE escapes rely on it).
+        execRaw(QStringLiteral("set standard_conforming_strings = on"));
         execRaw(QStringLiteral("set client_min_messages = warning"));
         execRaw(QStringLiteral("set datestyle = 'ISO, YMD'"));
         execRaw(QStringLiteral("set statement_timeout = 300000"));
@@ -262,9 +268,11 @@ void TDatabase::Close()
 {
     if (!m_registered)
         return;
+    clearStatements();
     if (m_depth > 0 && m_db.isOpen())
         m_db.rollback();
     m_depth = 0;
+    m_lockedKeys.clear();
     m_db.close();
 }
 
@@ -296,18 +304,21 @@ QStringList TDatabase::TableNames()
 
 void TDatabase::execRaw(const QString &sql)
 {
+    if (m_dialect.engine() == DbEngine::SQLite) {
+        // Savepoints and the like run for every nested save: kept prepared.
+        QSqlQuery oneOff;
+        runReused(sql, {}, {}, oneOff, true).finish();
+        return;
+    }
     QSqlQuery q(m_db);
     ++m_statementCount;
     if (!q.exec(sql))
         throw EDbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
 }
 
-QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs,
-                              bool forwardOnly)
+QVariantList TDatabase::orderedValues(const QString &sql, const QStringList &paramNames, const TDBParameters &params,
+                                      const TxDBParameters &blobs) const
 {
-    ensureOpen();
-    const TPreparedSql prepared = PrepareSql(sql, m_dialect);
-
     // Every value must have its placeholder and every placeholder its value:
     // a stray name is a caller's mistake, and a missing one would write NULL.
     QHash<QString, QVariant> values;
@@ -316,7 +327,7 @@ QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, c
     for (const TxDBParameter &p : blobs)
         values.insert(p.Name.toLower(), QVariant(p.Stream.isNull() ? QByteArray("") : p.Stream));
     QSet<QString> used;
-    for (const QString &name : prepared.paramNames)
+    for (const QString &name : paramNames)
         used.insert(name.toLower());
     for (const TDBParameter &p : params) {
         if (!used.contains(p.Name.toLower()))
@@ -326,10 +337,23 @@ QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, c
         if (!used.contains(p.Name.toLower()))
             throw EDbError(QStringLiteral("参数 %1 在语句中不存在.").arg(p.Name), sql);
     }
-    for (const QString &name : prepared.paramNames) {
-        if (!values.contains(name.toLower()))
+    QVariantList ordered;
+    ordered.reserve(paramNames.size());
+    for (const QString &name : paramNames) {
+        const auto it = values.constFind(name.toLower());
+        if (it == values.constEnd())
             throw EDbError(QStringLiteral("参数 %1 没有赋值.").arg(name), sql);
+        ordered << *it;
     }
+    return ordered;
+}
+
+QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs,
+                              bool forwardOnly)
+{
+    ensureOpen();
+    const TPreparedSql prepared = PrepareSql(sql, m_dialect);
+    const QVariantList values = orderedValues(sql, prepared.paramNames, params, blobs);
 
     QSqlQuery q(m_db);
     q.setForwardOnly(forwardOnly);
@@ -344,8 +368,8 @@ QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, c
     } else {
         ok = q.prepare(prepared.text);
         if (ok) {
-            for (const QString &name : prepared.paramNames)
-                q.addBindValue(values.value(name.toLower()));
+            for (const QVariant &v : values)
+                q.addBindValue(v);
             ok = q.exec();
         }
     }
@@ -361,9 +385,98 @@ QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, c
     return q;
 }
 
+// ============================================================================
+// Reused statements
+// ============================================================================
+// A statement with parameters is prepared once and kept, by its text, for
+// the rest of the session (PostgreSQL: PREPARE once, then only EXECUTE).
+// Only ExecSQL, Execute and Scalar use them: they finish the statement
+// before returning, so no caller ever holds a reused statement.  The
+// least recently used one goes when more than kMaxStatements are kept.
+
+namespace {
+constexpr int kMaxStatements = 64;
+}
+
+struct TDatabase::TCachedStatement {
+    QSqlQuery query;
+    QStringList paramNames;
+    qint64 lastUse = 0;
+};
+
+TDatabase::TCachedStatement *TDatabase::cachedStatement(const QString &sql, bool query)
+{
+    if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
+        (*it)->lastUse = ++m_statementUse;
+        return it->get();
+    }
+    const TPreparedSql prepared = PrepareSql(sql, m_dialect);
+    // Without parameters only a query is kept, and only on SQLite, which
+    // prepares it again by itself when a table changes (PostgreSQL refuses a
+    // kept query whose result columns changed; there a plain query costs one
+    // round trip anyway).
+    if (prepared.paramNames.isEmpty() && !(query && m_dialect.engine() == DbEngine::SQLite))
+        return nullptr;
+    if (m_statements.size() >= kMaxStatements) {
+        auto oldest = m_statements.begin();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+            if ((*it)->lastUse < (*oldest)->lastUse)
+                oldest = it;
+        }
+        m_statements.erase(oldest);
+    }
+    auto st = std::make_shared<TCachedStatement>();
+    st->query = QSqlQuery(m_db);
+    st->query.setForwardOnly(true);
+    st->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    st->paramNames = prepared.paramNames;
+    st->lastUse = ++m_statementUse;
+    ++m_statementCount;
+    if (!st->query.prepare(prepared.text)) {
+        const QSqlError err = st->query.lastError();
+        onStatementFailed();
+        throw EDbError(errorText(err), sql, err.nativeErrorCode());
+    }
+    m_statements.insert(sql, st);
+    return st.get();
+}
+
+void TDatabase::dropCachedStatement(const QString &sql) { m_statements.remove(sql); }
+
+void TDatabase::clearStatements() { m_statements.clear(); }
+
+QSqlQuery &TDatabase::runReused(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs,
+                                QSqlQuery &oneOff, bool query)
+{
+    ensureOpen();
+    // Parameters are checked before anything reaches the server.
+    if (!m_statements.contains(sql))
+        orderedValues(sql, PrepareSql(sql, m_dialect).paramNames, params, blobs);
+    TCachedStatement *st = cachedStatement(sql, query);
+    if (!st) {
+        oneOff = RunQuery(sql, params, blobs);
+        return oneOff;
+    }
+    const QVariantList values = orderedValues(sql, st->paramNames, params, blobs);
+    QSqlQuery &q = st->query;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    ++m_statementCount;
+    if (!q.exec()) {
+        const QSqlError err = q.lastError();
+        onStatementFailed();
+        // Freed after the level was undone (see RunQuery).
+        q.finish();
+        dropCachedStatement(sql);
+        throw EDbError(errorText(err), sql, err.nativeErrorCode());
+    }
+    return q;
+}
+
 int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
-    QSqlQuery q = RunQuery(sql, params, blobs);
+    QSqlQuery oneOff;
+    QSqlQuery &q = runReused(sql, params, blobs, oneOff);
     const int rows = q.numRowsAffected();
     q.finish();
     return rows < 0 ? 0 : rows;
@@ -371,7 +484,17 @@ int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const Tx
 
 void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
-    RunQuery(sql, params, blobs).finish();
+    QSqlQuery oneOff;
+    runReused(sql, params, blobs, oneOff).finish();
+}
+
+QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)
+{
+    QSqlQuery oneOff;
+    QSqlQuery &q = runReused(sql, params, {}, oneOff, true);
+    QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 QDateTime TDatabase::ServerNow()
@@ -392,10 +515,8 @@ QDateTime TDatabase::ServerNow()
 void TDatabase::BeginTrans()
 {
     ensureOpen();
-    if (m_depth == 0) {
-        if (!m_db.transaction())
-            throw EDbError(errorText(m_db.lastError()), QStringLiteral("begin"));
-    }
+    if (m_depth == 0)
+        execRaw(m_dialect.BeginTransactionSql());
     ++m_depth;
     // Every level has its savepoint, so a failed statement can undo its level
     // and leave the session usable (the server refuses everything after an
@@ -415,6 +536,7 @@ void TDatabase::CommitTrans()
         throw EError(QStringLiteral("没有可以提交的事务."));
     if (m_depth == 1) {
         m_depth = 0;
+        m_lockedKeys.clear();
         if (!m_db.commit()) {
             const QString reason = errorText(m_db.lastError());
             m_db.rollback();
@@ -429,6 +551,11 @@ void TDatabase::CommitTrans()
         onStatementFailed();
         throw;
     }
+    // The level's locks now belong to the level around it.
+    for (auto it = m_lockedKeys.begin(); it != m_lockedKeys.end(); ++it) {
+        if (*it > m_depth)
+            *it = m_depth;
+    }
 }
 
 void TDatabase::RollbackTrans()
@@ -437,6 +564,7 @@ void TDatabase::RollbackTrans()
         return;
     if (m_depth == 1) {
         m_depth = 0;
+        m_lockedKeys.clear();
         m_db.rollback();
         return;
     }
@@ -444,6 +572,7 @@ void TDatabase::RollbackTrans()
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("rollback to savepoint brovan_%1").arg(level));
     q.exec(QStringLiteral("release savepoint brovan_%1").arg(level));
+    forgetLocksAbove(m_depth);
 }
 
 void TDatabase::onStatementFailed()
@@ -452,6 +581,32 @@ void TDatabase::onStatementFailed()
         return;
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("rollback to savepoint brovan_%1").arg(m_depth));
+    // Locks taken since the savepoint went with it.
+    forgetLocksAbove(m_depth - 1);
+}
+
+void TDatabase::forgetLocksAbove(int depth)
+{
+    for (auto it = m_lockedKeys.begin(); it != m_lockedKeys.end();) {
+        if (*it > depth)
+            it = m_lockedKeys.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TDatabase::LockKeys(const QString &table)
+{
+    if (m_depth == 0)
+        return;
+    const QString sql = m_dialect.KeyLockSql(table);
+    if (sql.isEmpty())
+        return;
+    const int key = TDialect::KeyLockKey(table);
+    if (m_lockedKeys.contains(key))
+        return;
+    Execute(sql);
+    m_lockedKeys.insert(key, m_depth);
 }
 
 // ============================================================================

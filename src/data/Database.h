@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include <QStringBuilder>
 #include <QVariant>
 #include <cstddef>
+#include <memory>
 
 struct TDBParameter {
     QString Name;
@@ -63,8 +65,14 @@ public:
     void Close();
 
     // Runs a data-changing statement; returns the number of rows affected.
+    // A statement with parameters is prepared once per session and reused
+    // for the same text (a Save of many rows prepares its insert once).
     int ExecSQL(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    // The first column of the first row (NULL when there is none), read
+    // through the reused statement: for one-value lookups such as the
+    // largest key.
+    QVariant Scalar(const QString &sql, const TDBParameters &params = {});
 
     // Nested transactions: the outermost level begins and commits, inner
     // levels are savepoints.  A statement failing inside a transaction rolls
@@ -73,6 +81,10 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const { return m_depth; }
+    // Inside a transaction: no other workstation takes new keys of the table
+    // until the transaction ends (once per table and transaction; a level
+    // rolled back gives its locks up).  Outside one it does nothing.
+    void LockKeys(const QString &table);
 
     QString ConnectionString() const { return m_connectionString; }
     QString ConnectionValue(const QString &key) const;
@@ -108,6 +120,21 @@ private:
     void applySessionSettings();
     void execRaw(const QString &sql);
     void onStatementFailed();
+    // Checks the parameters against the statement's markers and returns the
+    // values in marker order (EDbError for a stray or a missing value).
+    QVariantList orderedValues(const QString &sql, const QStringList &paramNames, const TDBParameters &params,
+                               const TxDBParameters &blobs) const;
+    struct TCachedStatement;
+    // The reused statement of a text; nullptr when it is not reused (no
+    // parameters: definitions cannot be prepared on every engine).
+    TCachedStatement *cachedStatement(const QString &sql, bool query);
+    void dropCachedStatement(const QString &sql);
+    void clearStatements();
+    // Runs the reused statement of sql, or prepares a one-off; positioned
+    // before the first row.
+    QSqlQuery &runReused(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs,
+                         QSqlQuery &oneOff, bool query = false);
+    void forgetLocksAbove(int depth);
 
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -116,6 +143,9 @@ private:
     int m_depth = 0;
     bool m_registered = false;
     qint64 m_statementCount = 0;
+    QHash<QString, std::shared_ptr<TCachedStatement>> m_statements;
+    qint64 m_statementUse = 0;
+    QHash<int, int> m_lockedKeys;   // key lock of a table -> transaction level that took it
 };
 
 extern TDatabase *gDatabase;

@@ -13,6 +13,21 @@
 
 namespace DatabaseCreator {
 
+namespace {
+// The files SQLite keeps beside a database.
+QStringList companionsOf(const QString &path)
+{
+    return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")};
+}
+
+void removeWithCompanions(const QString &path)
+{
+    QFile::remove(path);
+    for (const QString &f : companionsOf(path))
+        QFile::remove(f);
+}
+} // namespace
+
 QString SQLiteConnectionString(const QString &path)
 {
     return TConnectionString::Build({{QStringLiteral("Provider"), QStringLiteral("SQLite")},
@@ -63,11 +78,15 @@ void CreateSQLiteFile(const QString &path)
     if (!QDir().mkpath(target.absolutePath()))
         throw EError(QStringLiteral("无法建立目录: %1").arg(target.absolutePath()));
     const QString temp = target.absoluteFilePath() + QStringLiteral(".new");
-    QFile::remove(temp);
+    removeWithCompanions(temp);
     {
+        // Salaries and password hashes: readable by the owner only.  SQLite
+        // gives its journal and log files the mode of the database file.
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly))
             throw EError(QStringLiteral("无法建立数据库文件 %1: %2").arg(temp, f.errorString()));
+        if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw EError(QStringLiteral("无法设置数据库文件的权限 %1: %2").arg(temp, f.errorString()));
     }
     try {
         TDatabase db;
@@ -77,10 +96,17 @@ void CreateSQLiteFile(const QString &path)
         CreateFixedTables(db);
         db.Close();
     } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-wal"));
-        QFile::remove(temp + QStringLiteral("-shm"));
+        removeWithCompanions(temp);
         throw;
+    }
+    // A log left beside a deleted database of the same name would be replayed
+    // into the new one on its first open.
+    const QStringList stale = companionsOf(target.absoluteFilePath());
+    for (const QString &f : stale) {
+        if (QFile::exists(f) && !QFile::remove(f)) {
+            QFile::remove(temp);
+            throw EError(QStringLiteral("无法删除旧的数据库日志文件: %1").arg(f));
+        }
     }
     if (!QFile::rename(temp, target.absoluteFilePath())) {
         QFile::remove(temp);

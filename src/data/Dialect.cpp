@@ -143,12 +143,56 @@ QString TDialect::DaysFromNow(const QString &dateExpr) const
 }
 
 // ============================================================================
+// Transactions and keys
+// ============================================================================
+
+QString TDialect::BeginTransactionSql() const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+}
+
+QString TDialect::KeyLockSql(const QString &table) const
+{
+    if (m_engine == DbEngine::SQLite)
+        return {};
+    return QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(KeyLockSpace()).arg(KeyLockKey(table));
+}
+
+int TDialect::KeyLockSpace()
+{
+    return 0x42524F56;   // "BROV": keeps our locks apart from other programs' locks
+}
+
+int TDialect::KeyLockKey(const QString &table)
+{
+    // FNV-1a of the lower-case table name: the same on every workstation.
+    quint32 h = 2166136261u;
+    for (const char c : table.toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return int(h);
+}
+
+// ============================================================================
 // Statement forms
 // ============================================================================
 
 QString TDialect::LikeOp() const
 {
     return m_engine == DbEngine::PostgreSQL ? QStringLiteral("ilike") : QStringLiteral("like");
+}
+
+QString TDialect::LikeEscapeClause()
+{
+    // PostgreSQL reads '\' as one backslash (standard conforming strings).
+    return QStringLiteral(" escape '\\'");
+}
+
+QString TDialect::EscapeLikeText(const QString &text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
 QString TDialect::FirstRowOnly(const QString &select)

@@ -48,6 +48,28 @@ public:
     // Case-insensitive LIKE: SQLite's LIKE already ignores case for ASCII,
     // PostgreSQL needs ILIKE.
     QString LikeOp() const;
+    // The escape clause every LIKE of a typed text carries, so that "\\" in
+    // the text is a backslash on both engines (PostgreSQL treats "\\" as its
+    // escape by default, SQLite has none).  The text goes through
+    // EscapeLikeText first; "%" and "_" stay wildcards.
+    static QString LikeEscapeClause();
+    static QString EscapeLikeText(const QString &text);
+
+    // ---- Transactions and keys ------------------------------------------------
+    // How a transaction begins.  SQLite: "begin immediate", which takes the
+    // write lock at once and waits for it (busy timeout); a deferred
+    // transaction that read first cannot upgrade its lock while another
+    // connection writes and fails at once with "database is locked".
+    // PostgreSQL: a plain "begin".
+    QString BeginTransactionSql() const;
+    // Serialises new keys of one table until the transaction ends, so that
+    // "largest key plus one" is never read by two workstations at once.
+    // PostgreSQL: a transaction-scoped advisory lock on (KeyLockSpace,
+    // KeyLockKey of the table), both numbers computed here; SQLite: empty,
+    // the write lock of "begin immediate" already serialises writers.
+    QString KeyLockSql(const QString &table) const;
+    static int KeyLockSpace();
+    static int KeyLockKey(const QString &table);
     // First row only ("select top 1" elsewhere): appends a LIMIT clause.
     static QString FirstRowOnly(const QString &select);
     // An identifier written in brackets ([Note], [Password]): SQLite accepts the

@@ -29,6 +29,17 @@ int TField::DisplayWidth() const
     }
 }
 
+int ClampToInt(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (d >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return int(d);
+}
+
 QVariant TField::Typed(TFieldKind kind, const QVariant &raw)
 {
     if (!raw.isValid() || raw.isNull())
@@ -37,8 +48,17 @@ QVariant TField::Typed(TFieldKind kind, const QVariant &raw)
     case TFieldKind::Integer: {
         bool ok = false;
         const qlonglong v = raw.toLongLong(&ok);
-        if (!ok)
-            return int(raw.toDouble());
+        if (!ok) {
+            // A fraction or a number beyond 64 bits: whole numbers in range
+            // keep an integer type, the rest stay a double (never an
+            // undefined conversion), so comparisons remain numeric.
+            const double d = raw.toDouble(&ok);
+            if (!ok || std::isnan(d))
+                return {};
+            if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+                return int(d);
+            return d;
+        }
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
             return int(v);
         return v;
@@ -117,10 +137,10 @@ int TField::AsInteger() const
     if (!v.isValid())
         return 0;
     if (m_kind == TFieldKind::Float)
-        return int(std::lround(v.toDouble()));
+        return ClampToInt(std::round(v.toDouble()));
     bool ok = false;
     const int i = v.toInt(&ok);
-    return ok ? i : int(v.toDouble());
+    return ok ? i : ClampToInt(v.toDouble());
 }
 
 qint64 TField::AsLargeInt() const

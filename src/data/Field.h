@@ -10,6 +10,9 @@
 
 class TDataSet;
 
+// A number as int: truncated, clamped to int's range, NaN as 0.
+int ClampToInt(double d);
+
 enum class TFieldKind { Integer, String, WideString, Memo, Float, DateTime, Boolean, Blob };
 
 // The field classes by their usual names.

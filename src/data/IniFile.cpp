@@ -28,11 +28,21 @@ TIniFile::TIniFile(const QString &path) : m_path(path) { load(); }
 void TIniFile::load()
 {
     m_lines.clear();
+    m_unreadable.clear();
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return;
-    // A configuration file is small; anything larger is not ours.
-    const QByteArray data = f.read(1 << 20);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_unreadable = f.errorString();
+        return;
+    }
+    // A configuration file is small; a huge one is not ours, and writing back
+    // only the part read would lose the rest.
+    if (f.size() > kMaxSize) {
+        m_unreadable = QStringLiteral("文件超过 %1 MB").arg(kMaxSize >> 20);
+        return;
+    }
+    const QByteArray data = f.readAll();
     if (data.isEmpty())
         return;
     m_eol = data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
@@ -51,6 +61,9 @@ void TIniFile::load()
 
 void TIniFile::save() const
 {
+    // A file that could not be read whole is never replaced by what was read.
+    if (!m_unreadable.isEmpty())
+        throw EError(QStringLiteral("无法写入配置文件 %1: 读取时失败(%2).").arg(m_path, m_unreadable));
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         throw EError(QStringLiteral("无法写入配置文件 %1: %2").arg(m_path, f.errorString()));

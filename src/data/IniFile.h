@@ -14,8 +14,11 @@ public:
     explicit TIniFile(const QString &path);
 
     const QString &path() const { return m_path; }
-    // Reads the file; a missing or unreadable file reads as empty.
+    // Reads the file; a missing or unreadable file reads as empty.  A file
+    // that exists but cannot be read whole (no permission, over kMaxSize)
+    // is never overwritten: save() then refuses with the reason.
     void load();
+    static constexpr qint64 kMaxSize = qint64(16) << 20;
     // Writes the file atomically, readable by its owner only.  Throws EError.
     void save() const;
 
@@ -39,4 +42,5 @@ private:
     QString m_path;
     QList<QByteArray> m_lines;     // without their line ends
     QByteArray m_eol = "\r\n";
+    QString m_unreadable;          // why the existing file was not read
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -26,20 +27,35 @@ namespace {
 
 QString cellText(const TDataSet &ds, int row, const TField *f) { return TField::Display(f->Kind(), ds.RawValue(row, f)); }
 
-QByteArray renderSeparated(const TDataSet &ds, const QList<TExportColumn> &columns, QChar separator)
+// A CSV value as RFC 4180 writes it: in double quotes (quotes doubled) when
+// it holds the separator, a quote or a line break, otherwise as it is.
+QString csvValue(const QString &value)
 {
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!value.contains(special))
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Every value is followed by the separator, every record by a line break.
+QByteArray renderSeparated(const TDataSet &ds, const QList<TExportColumn> &columns, QChar separator, bool quoted)
+{
+    const auto text = [quoted](const QString &value) { return quoted ? csvValue(value) : value; };
     QString out;
     for (const TExportColumn &c : columns)
-        out += c.caption + separator;
+        out += text(c.caption) + separator;
     out += QStringLiteral("\r\n");
     const int count = ds.RecordCount();
     for (int r = 0; r < count; ++r) {
         for (const TExportColumn &c : columns)
-            out += cellText(ds, r, c.field) + separator;
+            out += text(cellText(ds, r, c.field)) + separator;
         out += QStringLiteral("\r\n");
     }
     return out.toUtf8();
 }
+
+// Captions and values are text, never markup: & < > and " are escaped.
+QString htmlText(const QString &value) { return value.toHtmlEscaped(); }
 
 QByteArray renderHtml(const TDataSet &ds, const QList<TExportColumn> &columns)
 {
@@ -47,13 +63,13 @@ QByteArray renderHtml(const TDataSet &ds, const QList<TExportColumn> &columns)
                       QStringLiteral("</head>"), QStringLiteral("<body>"), QStringLiteral("<table>"),
                       QStringLiteral("<tr>")};
     for (const TExportColumn &c : columns)
-        lines << QStringLiteral("<td nowrap>") + c.caption + QStringLiteral("&nbsp;</td>");
+        lines << QStringLiteral("<td nowrap>") + htmlText(c.caption) + QStringLiteral("&nbsp;</td>");
     lines << QStringLiteral("</tr>");
     const int count = ds.RecordCount();
     for (int r = 0; r < count; ++r) {
         lines << QStringLiteral("<tr>");
         for (const TExportColumn &c : columns)
-            lines << QStringLiteral("<td nowrap>") + cellText(ds, r, c.field) + QStringLiteral("&nbsp;</td>");
+            lines << QStringLiteral("<td nowrap>") + htmlText(cellText(ds, r, c.field)) + QStringLiteral("&nbsp;</td>");
         lines << QStringLiteral("</tr>");
     }
     lines << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
@@ -118,8 +134,8 @@ QByteArray Render(const TDataSet &dataSet, const QList<TExportColumn> &columns, 
 {
     switch (format) {
     case TExportFormat::Text:
-    case TExportFormat::ExcelText: return renderSeparated(dataSet, columns, QLatin1Char('\t'));
-    case TExportFormat::Csv: return renderSeparated(dataSet, columns, QLatin1Char(','));
+    case TExportFormat::ExcelText: return renderSeparated(dataSet, columns, QLatin1Char('\t'), false);
+    case TExportFormat::Csv: return renderSeparated(dataSet, columns, QLatin1Char(','), true);
     case TExportFormat::Html: return renderHtml(dataSet, columns);
     case TExportFormat::Xlsx: break;
     }

@@ -140,6 +140,9 @@ bool TDepartmentSet::AddDepartment(RDepartment &r)
     QString code;
     int id = 0;
     const int rows = InTransaction([&] {
+        // The code and the key both follow from the rows already there: no
+        // other workstation adds a department until this one is stored.
+        LockKeys(QStringLiteral("department"));
         TRecordSet rs;
         if (!parent.isEmpty()
             && rs.Open(QStringLiteral("select Code from department where Code=:Code"), {DBParam(QStringLiteral("Code"), parent)}) == 0)
@@ -154,13 +157,19 @@ bool TDepartmentSet::AddDepartment(RDepartment &r)
         }
         code = parent + (highest.isEmpty() ? QStringLiteral("00") : NextChildSuffix(highest));
         id = NextKey(QStringLiteral("department"));
-        return gDatabase->ExecSQL(
-            QStringLiteral("insert into department(Code,Name,Manager,Tel,Fax,Address,[Note], Id)"
-                           "values(:Code,:Name,:Manager,:Tel,:Fax,:Address,:Note,:Id)"),
-            {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), r.Name),
-             DBParam(QStringLiteral("Manager"), r.Manager), DBParam(QStringLiteral("Tel"), r.Tel),
-             DBParam(QStringLiteral("Fax"), r.Fax), DBParam(QStringLiteral("Address"), r.Address),
-             DBParam(QStringLiteral("Note"), r.Note), DBParam(QStringLiteral("Id"), id)});
+        try {
+            return gDatabase->ExecSQL(
+                QStringLiteral("insert into department(Code,Name,Manager,Tel,Fax,Address,[Note], Id)"
+                               "values(:Code,:Name,:Manager,:Tel,:Fax,:Address,:Note,:Id)"),
+                {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), r.Name),
+                 DBParam(QStringLiteral("Manager"), r.Manager), DBParam(QStringLiteral("Tel"), r.Tel),
+                 DBParam(QStringLiteral("Fax"), r.Fax), DBParam(QStringLiteral("Address"), r.Address),
+                 DBParam(QStringLiteral("Note"), r.Note), DBParam(QStringLiteral("Id"), id)});
+        } catch (const EDbError &e) {
+            if (!e.isUniqueViolation())
+                throw;
+            throw EError(QStringLiteral("部门编码 %1 已经被其他用户使用,请重新保存.").arg(code));
+        }
     });
     if (rows == 1) {
         r.Code = code;

@@ -170,7 +170,8 @@ private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
     void init()
     {
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         gOperator.Clear();
     }
 
@@ -357,6 +358,10 @@ private Q_SLOTS:
         RecordingSink sink;
         QCOMPARE(int(gOperator.ChangePassword(current, new1, new2)), result);
         QCOMPARE(sink.texts(), QStringList{message});
+        // The plain box carries the program's title, the others "信息".
+        QCOMPARE(sink.messages().first().caption,
+                 result == int(TOperator::TPasswordChange::NewPasswordsDiffer) ? QStringLiteral("博凡人力资源管理系统")
+                                                                                : QStringLiteral("信息"));
         QVERIFY(VerifyPassword(storedPassword("li"), validPassword));
         QVERIFY(gOperator.CheckPassword(validPassword));
         QVERIFY(TLogin().TryLogin("li", validPassword));

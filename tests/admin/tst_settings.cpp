@@ -86,7 +86,8 @@ private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
     void init()
     {
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         gKeyValues.Close();
         gPickLists.Close();
         gOperator.Clear();

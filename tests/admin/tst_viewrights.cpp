@@ -163,7 +163,8 @@ private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
     void init()
     {
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         gViewRights = ROperatorRight();
         int id = 0;
         for (const auto &[code, name] : QList<QPair<QString, QString>>{

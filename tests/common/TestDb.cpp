@@ -83,7 +83,7 @@ void openFreshSqlite()
     gDatabase->Open(gConnectionString);
 }
 
-void openFresh(bool withTables)
+bool openFresh(bool withTables)
 {
     QFETCH_GLOBAL(QString, engine);
     gEngine = engine;
@@ -98,12 +98,16 @@ void openFresh(bool withTables)
         }
         gConnectionString = DatabaseCreator::SQLiteConnectionString(path);
         gDatabase->Open(gConnectionString, withTables);
-        return;
+        return true;
     }
     if (!pgConfigured()) {
-        if (qEnvironmentVariableIntValue("BROVAN_REQUIRE_PG") == 1)
-            QFAIL("PostgreSQL is required (BROVAN_REQUIRE_PG=1) but BROVAN_TEST_PG_PORT is not set");
-        QSKIP("PostgreSQL not configured: set BROVAN_TEST_PG_PORT (the test script does)");
+        if (qEnvironmentVariableIntValue("BROVAN_REQUIRE_PG") == 1) {
+            QTest::qFail("PostgreSQL is required (BROVAN_REQUIRE_PG=1) but BROVAN_TEST_PG_PORT is not set",
+                         __FILE__, __LINE__);
+            return false;
+        }
+        QTest::qSkip("PostgreSQL not configured: set BROVAN_TEST_PG_PORT (the test script does)", __FILE__, __LINE__);
+        return false;
     }
     if (gPgDatabase.isEmpty()) {
         gPgDatabase = QStringLiteral("brovan_t_%1_%2")
@@ -119,6 +123,7 @@ void openFresh(bool withTables)
     if (withTables)
         DatabaseCreator::CreateFixedTables(*gDatabase);
     gDatabase->Open(gConnectionString, withTables);
+    return true;
 }
 
 } // namespace TestDb

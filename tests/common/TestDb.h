@@ -22,8 +22,10 @@ void addEngines();
 QString engine();
 bool isServer();
 // Opens gDatabase on a fresh database for the current row's engine.
-// withTables false leaves it empty (no fixed tables).
-void openFresh(bool withTables = true);
+// withTables false leaves it empty (no fixed tables).  False when the row
+// is skipped (PostgreSQL not configured): the caller returns at once, as
+// nothing is open.
+bool openFresh(bool withTables = true);
 // A fresh SQLite database with every fixed table, for window tests that do
 // not run per engine.
 void openFreshSqlite();

@@ -9,9 +9,12 @@
 #include "data/Configer.h"
 #include "data/Database.h"
 #include "data/DipClient.h"
+#include "data/Errors.h"
+#include "data/IniFile.h"
 #include "data/qxLib.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -143,6 +146,49 @@ private Q_SLOTS:
         QCOMPARE(TConfiger().ReadLastLogin(), QStringLiteral("张三"));
         // The driver's default port: no port in the connection string.
         QCOMPARE(TConnectionString::Value(TConfiger().StoredConnectionString(), "Port"), QString());
+    }
+
+    // A file past one megabyte is read whole (later sections survive a save);
+    // one past the size limit is refused and left untouched.
+    void largeFileNeverTruncated()
+    {
+        const QByteArray filler = "; " + QByteArray(100, 'x') + "\r\n";
+        QByteArray text = "[filler]\r\n";
+        while (text.size() < (1 << 20) + 4096)
+            text += filler;
+        text += "[late]\r\nkept=yes\r\n";
+        {
+            QFile f(AppPaths::ConfigFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        TConfiger c;
+        c.WriteLastLogin("李四");
+        QFile r(AppPaths::ConfigFile());
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QByteArray after = r.readAll();
+        r.close();
+        QVERIFY(after.contains("[late]\r\nkept=yes\r\n"));
+        QCOMPARE(TConfiger().ReadLastLogin(), QStringLiteral("李四"));
+
+        {
+            QFile f(AppPaths::ConfigFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray huge = "[filler]\r\n";
+            while (huge.size() <= TIniFile::kMaxSize)
+                huge += filler.repeated(1024);
+            f.write(huge);
+        }
+        const qint64 hugeSize = QFileInfo(AppPaths::ConfigFile()).size();
+        TIniFile ini(AppPaths::ConfigFile());
+        ini.writeString("Login", "Name", "x");
+        try {
+            ini.save();
+            QFAIL("an oversized file was rewritten");
+        } catch (const EError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("无法写入配置文件")), qPrintable(e.text()));
+        }
+        QCOMPARE(QFileInfo(AppPaths::ConfigFile()).size(), hugeSize);
     }
 
     void corruptFileGivesDefaults()

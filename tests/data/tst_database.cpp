@@ -11,6 +11,9 @@
 #include "data/Schema.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -277,6 +280,47 @@ private Q_SLOTS:
         QCOMPARE(sink.messages().size(), 1);
         QVERIFY2(sink.lastText().contains(reason), qPrintable(sink.lastText()));
         QVERIFY(!gDatabase->Connected());
+    }
+
+    // A new database never replays the log of a deleted one of the same
+    // name, and it (with its log) is readable by the owner only.
+    void newDatabaseIgnoresStaleLogAndIsPrivate()
+    {
+        const QString path = TestDb::tempDir() + "/reused.db";
+        DatabaseCreator::CreateSQLiteFile(path);
+        gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        // Keep the log: a second connection holds the database open while
+        // the first writes, so the rows stay in "-wal" only.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "stale-reader");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery(other).exec("pragma wal_autocheckpoint = 0");
+        gDatabase->Execute("pragma wal_autocheckpoint = 0");
+        gDatabase->ExecSQL("insert into department (Id, Code, Name) values (77, '77', 'stale')");
+        QVERIFY(QFileInfo(path + "-wal").size() > 0);
+        QCOMPARE(QFile::permissions(path + "-wal") & 0x0077, QFileDevice::Permissions());
+        const QString keptLog = TestDb::tempDir() + "/kept.wal";
+        QFile::remove(keptLog);
+        QVERIFY(QFile::copy(path + "-wal", keptLog));
+        gDatabase->Close();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("stale-reader");
+
+        // The database is deleted, its log stays behind.
+        QFile::remove(path);
+        QFile::remove(path + "-shm");
+        QFile::remove(path + "-wal");
+        QVERIFY(QFile::copy(keptLog, path + "-wal"));
+        DatabaseCreator::CreateSQLiteFile(path);
+        QVERIFY(!QFile::exists(path + "-wal") || QFileInfo(path + "-wal").size() == 0);
+        gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
+        QSqlQuery q = gDatabase->RunQuery("select count(*) from department where Name = 'stale'", {});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        q.finish();
+        gDatabase->Close();
     }
 
     void incompleteDatabaseNamesMissingTables()

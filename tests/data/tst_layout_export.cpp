@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -90,7 +94,7 @@ private Q_SLOTS:
         const QList<TExportColumn> cols = TableExport::VisibleColumns(*s.set.DataSet());
         QCOMPARE(cols.size(), 3);
         QCOMPARE(TableExport::Render(*s.set.DataSet(), cols, TExportFormat::Csv),
-                 QStringLiteral("姓名,金额,日期,\r\n张三,1234.5,2013-03-12,\r\na,b,0,,\r\n").toUtf8());
+                 QStringLiteral("姓名,金额,日期,\r\n张三,1234.5,2013-03-12,\r\n\"a,b\",0,,\r\n").toUtf8());
         QCOMPARE(TableExport::Render(*s.set.DataSet(), {cols.first()}, TExportFormat::Text),
                  QStringLiteral("姓名\t\r\n张三\t\r\na,b\t\r\n").toUtf8());
         TQxClientDataSet empty;
@@ -100,6 +104,73 @@ private Q_SLOTS:
                  QStringLiteral("<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
                                 "<td nowrap>姓名&nbsp;</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n")
                      .toUtf8());
+    }
+
+    // Values holding separators, quotes, line breaks and markup keep their
+    // rows and columns: read back by our reader and by Python's csv and html
+    // parsers (another program's reading).
+    void exportCsvAndHtmlKeepValues()
+    {
+        Sample s;
+        const QStringList names{"a,b", "say \"hi\"", "line1\r\nline2", "<b>&amp;</b> \"x\"", "plain"};
+        for (const QString &n : names)
+            s.add(n, 1, {});
+        const QList<TExportColumn> cols{{s.name, "姓名,<名>"}, {s.amount, "金额"}};
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("out.csv");
+        const QString html = dir.filePath("out.html");
+        QCOMPARE(TableExport::Write(*s.set.DataSet(), cols, TExportFormat::Csv, csv), names.size());
+        QCOMPARE(TableExport::Write(*s.set.DataSet(), cols, TExportFormat::Html, html), names.size());
+
+        const Workbook book = Workbook::open(csv);
+        const WorkbookSheet &sheet = book.sheet(book.sheetNames().first());
+        QCOMPARE(sheet.columns.mid(0, 2), (QStringList{"姓名,<名>", "金额"}));
+        QCOMPARE(sheet.rows.size(), names.size());
+        for (int r = 0; r < names.size(); ++r) {
+            QCOMPARE(sheet.rows.at(r).at(0).toString(), names.at(r));
+            QCOMPARE(sheet.rows.at(r).at(1).toString(), QStringLiteral("1"));
+        }
+
+        const QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty())
+            QSKIP("python3 not installed: the other program's reading is not checked");
+        const QString script = QStringLiteral(
+            "import csv, json, sys, html.parser\n"
+            "rows = [r[:2] for r in csv.reader(open(sys.argv[1], encoding='utf-8', newline=''))]\n"
+            "class P(html.parser.HTMLParser):\n"
+            "    def __init__(s):\n"
+            "        super().__init__(); s.rows = []; s.cell = None\n"
+            "    def handle_starttag(s, t, a):\n"
+            "        if t == 'tr': s.rows.append([])\n"
+            "        if t == 'td': s.cell = ''\n"
+            "    def handle_endtag(s, t):\n"
+            "        if t == 'td': s.rows[-1].append(s.cell.replace('\\xa0', '')); s.cell = None\n"
+            "    def handle_data(s, d):\n"
+            "        if s.cell is not None: s.cell += d\n"
+            "p = P(); p.feed(open(sys.argv[2], encoding='utf-8').read())\n"
+            "print(json.dumps([rows, p.rows]))\n");
+        QProcess py;
+        py.start(python, {"-c", script, csv, html});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(py.exitCode(), 0);
+        const QJsonArray both = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+        QStringList expected{"姓名,<名>|金额"};
+        for (const QString &n : names)
+            expected << n + "|1";
+        QCOMPARE(both.size(), 2);
+        for (int t = 0; t < both.size(); ++t) {
+            // An HTML reader folds the line break "\r\n" of a value into "\n".
+            if (t == 1)
+                expected.replaceInStrings("\r\n", "\n");
+            QStringList got;
+            for (const QJsonValue &row : both.at(t).toArray()) {
+                QStringList cells;
+                for (const QJsonValue &c : row.toArray())
+                    cells << c.toString();
+                got << cells.join('|');
+            }
+            QCOMPARE(got, expected);
+        }
     }
 
     void exportXlsxReadsBack()

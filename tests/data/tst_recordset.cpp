@@ -63,24 +63,45 @@ private Q_SLOTS:
         QTest::newRow("injection") << "%' or '1'='1" << "4";
         QTest::newRow("case") << "pen" << "1,3";
         QTest::newRow("contains and") << " and " << "3";
+        // A backslash is a backslash on both engines; % and _ stay wildcards.
+        QTest::newRow("backslash path") << "C:\\temp" << "5";
+        QTest::newRow("lone backslash") << "\\" << "5,6";
+        QTest::newRow("backslash before quote") << "\\'" << "6";
+        QTest::newRow("wildcard") << "p_n" << "1,3";
     }
     void searchBuildsConditions()
     {
         QFETCH(QString, keyword);
         QFETCH(QString, expectedIds);
+        if (keyword.isEmpty())
+            expectedIds += ",5,6";
         for (RSampleTool r : {tool("PEN-1", "钢笔", 10), tool("B", "O'Brien 的锤子", 20), tool("C", "pen and ink", 30),
-                              tool("D", "x%' or '1'='1", 40)}) {
+                              tool("D", "x%' or '1'='1", 40), tool("E", "C:\\temp\\a.txt", 50),
+                              tool("F", "\\'x", 60)}) {
             QVERIFY(TSampleToolSet::Save(r));
         }
         TSampleToolSet set;
         set.Where()->KeywordFld->SetAsString(keyword);
         const QString sql = set.Search();
         QCOMPARE(set.DataSet()->JoinValues(set.FieldByName("Id"), ","), expectedIds);
-        QVERIFY(!sql.contains(keyword) || keyword.isEmpty() || keyword == QLatin1String(" and "));
+        const QString bare = QString(sql).remove(TDialect::LikeEscapeClause());
+        QVERIFY(!bare.contains(keyword) || keyword.isEmpty() || keyword == QLatin1String(" and "));
         if (keyword.isEmpty())
             QCOMPARE(sql, QStringLiteral("select * from tools t  order by t.Id"));
         else
             QVERIFY(sql.startsWith(QStringLiteral("select * from tools t  where (t.Code ")));
+    }
+
+    void searchTextWithNulIsRefused()
+    {
+        TSampleToolSet set;
+        set.Where()->KeywordFld->SetAsString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        try {
+            set.Search();
+            QFAIL("searched");
+        } catch (const EError &e) {
+            QCOMPARE(e.text(), QStringLiteral("查询的文字中含有无效的字符(NUL),请重新输入."));
+        }
     }
 
     void searchNumberBoundsAndClear()
@@ -256,6 +277,10 @@ private Q_SLOTS:
         QTest::newRow("comparison and not") << "Qty >= 2 and not (Code = 'px')" << "2,4";
         QTest::newRow("is null") << "Code is null" << "4";
         QTest::newRow("quote in literal") << "Name = 'O''Brien'" << "2";
+        // Numbers beyond int and beyond 64 bits still compare as numbers.
+        QTest::newRow("id below huge") << "Id < 99999999999999999999" << "1,2,3,4";
+        QTest::newRow("id above huge negative") << "Id > -99999999999999999999" << "1,2,3,4";
+        QTest::newRow("id equal beyond int") << "Id = 4294967297" << "";
     }
     void filterTextAndSortString()
     {

@@ -119,7 +119,8 @@ private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
     void init()
     {
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         fixToday(QDate(2024, 6, 15));
     }
     void cleanup() { SetClock({}); }
@@ -147,11 +148,13 @@ private Q_SLOTS:
         QVERIFY(s.companyFilled);
         QCOMPARE(s.pickLists, 12);
 
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         DemoCompany::Generate(options(300, 4711));
         QCOMPARE(digest(), first);
 
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         DemoCompany::Generate(options(300, 4712));
         QVERIFY(digest() != first);
 
@@ -317,7 +320,8 @@ private Q_SLOTS:
         QCOMPARE(digest(), before);
         QCOMPARE(gDatabase->TransactionDepth(), 0);
 
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         gDatabase->ExecSQL("insert into department(Id, Code, Name) values (:Id, :Code, :Name)",
                            {DBParam("Id", 1), DBParam("Code", "00"), DBParam("Name", QStringLiteral("总部"))});
         try {

@@ -1,4 +1,4 @@
-#include "app/AppIdentity.h"
+#include "data/AppIdentity.h"
 
 namespace AppIdentity {
 
