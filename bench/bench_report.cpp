@@ -4,10 +4,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_report [rows]
 
-#include "admin/ReportExport.h"
-#include "admin/ReportLayout.h"
-#include "admin/ReportRender.h"
-#include "admin/Reports.h"
+#include "report/ReportExport.h"
+#include "report/ReportLayout.h"
+#include "report/ReportRender.h"
+#include "report/Reports.h"
 #include "data/RecordSet.h"
 
 #include <QElapsedTimer>

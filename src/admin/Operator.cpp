@@ -1,5 +1,6 @@
 #include "admin/Operator.h"
 
+#include "data/AppIdentity.h"
 #include "admin/Passwords.h"
 #include "admin/Rights.h"
 #include "data/DataClass.h"
@@ -77,7 +78,7 @@ TOperator::TPasswordChange TOperator::ChangePassword(const QString &current, con
 {
     if (newPassword != newPassword2) {
         // A plain box, without the information box's framing.
-        MessageSink().show(MsgKind::Information, QCoreApplication::applicationName(),
+        MessageSink().show(MsgKind::Information, AppIdentity::Title,
                            QStringLiteral("两次输入的新密码不一样,请确认并重新输入."), MsgButtons::Ok);
         return TPasswordChange::NewPasswordsDiffer;
     }

@@ -1,7 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "admin/Operator.h"
-#include "app/AppIdentity.h"
+#include "data/AppIdentity.h"
 #include "app/Facade.h"
 #include "app/ToolsMenu.h"
 #include "data/AppPaths.h"
@@ -418,9 +418,11 @@ bool TmainFrm::Relogin()
     // The windows of the operator before must not stay open with data the
     // new operator may not see.
     CloseChildWindows();
-    setHint(QString());
+    OnLoggedIn();
     return true;
 }
+
+void TmainFrm::OnLoggedIn() { setHint(QString()); }
 
 void TmainFrm::closeEvent(QCloseEvent *event)
 {

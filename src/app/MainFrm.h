@@ -59,6 +59,8 @@ public:
     QAction *MenuAction(const QString &caption) const;
     // Login again: closes the windows of the operator before.
     bool Relogin();
+    // After every login: the welcome line names the operator.
+    void OnLoggedIn();
     // Closes every window opened from this one.
     void CloseChildWindows();
 

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "admin/Operator.h"
-#include "app/AppIdentity.h"
+#include "data/AppIdentity.h"
 #include "app/DBConfigFrm.h"
 #include "app/Facade.h"
 #include "app/MainFrm.h"
@@ -19,7 +19,8 @@
 
 int RunDesktop(QApplication &app)
 {
-    QApplication::setApplicationDisplayName(AppIdentity::Title);
+    // No display name: the platform would append it to every window title
+    // (the main window's caption already starts with the title).
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallToolkit();
     app.processEvents();
@@ -60,6 +61,7 @@ int RunDesktop(QApplication &app)
         gDatabase->Close();
         return 0;
     }
+    mainWindow->OnLoggedIn();
     // Closing the main window ends the program, also while another window
     // is still open.
     QObject::connect(mainWindow.get(), &TmainFrm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,8 +1,8 @@
-#include "admin/ReportExport.h"
+#include "report/ReportExport.h"
 
 #include "data/TableExport.h"
 
-#include "admin/ReportRender.h"
+#include "report/ReportRender.h"
 #include "data/Errors.h"
 
 #include <QBuffer>

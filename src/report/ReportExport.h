@@ -3,7 +3,7 @@
 // workbook (.xlsx) and RTF.  Every writer builds the file completely and
 // puts it in place at the end, or throws EError naming the file.
 
-#include "admin/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "admin/ReportExpr.h"
+#include "report/ReportExpr.h"
 
 #include "data/DataSet.h"
 #include "data/Clock.h"

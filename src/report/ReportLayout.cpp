@@ -1,4 +1,4 @@
-#include "admin/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include "data/DataSet.h"
 
@@ -157,6 +157,14 @@ private:
             f.height = qMax(f.height, MmToPt(o.geometry.y()) + h);
             f.objects << qMakePair(&o, qMakePair(text, h));
         }
+        if (band.stretch && f.height > MmToPt(band.height)) {
+            // The objects that reach the band's bottom follow it down, so
+            // the cells of a grown row stay one row.
+            for (auto &[o, th] : f.objects) {
+                if (o->geometry.bottom() >= band.height - 0.01)
+                    th.second = qMax(th.second, f.height - MmToPt(o->geometry.y()));
+            }
+        }
         return f;
     }
 
@@ -264,6 +272,12 @@ double TextHeight(const TReportFont &font, double width, const QString &text, bo
         return fm.height();
     const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
     return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+}
+
+double TextWidth(const TReportFont &font, const QString &text)
+{
+    const QFontMetricsF fm(qfont(font), const_cast<QPaintDevice *>(pointDevice()));
+    return fm.horizontalAdvance(text);
 }
 
 TLaidOutReport Run(const TReportTemplate &report, const TReportData &data)

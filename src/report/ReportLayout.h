@@ -3,8 +3,8 @@
 // lines, rectangles, pictures) in points, independent of any screen or
 // printer: the same input gives the same pages.
 
-#include "admin/ReportExpr.h"
-#include "admin/ReportTemplate.h"
+#include "report/ReportExpr.h"
+#include "report/ReportTemplate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,4 +43,6 @@ TLaidOutReport Run(const TReportTemplate &report, const TReportData &data);
 QString Dump(const TLaidOutReport &report);
 // Height in points a text needs in a box of the given width.
 double TextHeight(const TReportFont &font, double width, const QString &text, bool wordWrap);
+// The width in points of a text on one line.
+double TextWidth(const TReportFont &font, const QString &text);
 }

@@ -1,4 +1,4 @@
-#include "admin/ReportRender.h"
+#include "report/ReportRender.h"
 
 #include <QFontDatabase>
 #include <QImage>

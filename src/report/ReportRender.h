@@ -3,7 +3,7 @@
 // printer, PDF): one routine, so that the preview, the print-out and the
 // exported files show the same page.
 
-#include "admin/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QFont>
 

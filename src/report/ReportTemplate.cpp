@@ -1,7 +1,9 @@
-#include "admin/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 EReportFormat::EReportFormat(const QString &message, qint64 line, qint64 column)
     : std::runtime_error(message.toStdString()), m_message(message), m_line(line), m_column(column)
@@ -24,6 +26,8 @@ const QList<QPair<TReportObjectKind, QString>> kObjectNames = {
     {TReportObjectKind::Rect, QStringLiteral("Rect")},
     {TReportObjectKind::Picture, QStringLiteral("Picture")},
 };
+
+constexpr double kLargestNumber = 1e6;
 
 QString num(double v) { return QString::number(v, 'g', 10); }
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -50,7 +54,18 @@ public:
         const double d = v.toDouble(&ok);
         if (!ok)
             fail(QStringLiteral("属性 %1 不是数字").arg(QLatin1String(name)));
+        // Sizes are millimetres and points: anything beyond a kilometre is
+        // damage, and would overflow the layout's integer arithmetic.
+        if (!(std::fabs(d) <= kLargestNumber))
+            fail(QStringLiteral("属性 %1 的数值超出范围").arg(QLatin1String(name)));
         return d;
+    }
+    int integer(const QXmlStreamAttributes &a, const char *name, int def) const
+    {
+        const double d = number(a, name, def);
+        if (d != std::trunc(d))
+            fail(QStringLiteral("属性 %1 不是整数").arg(QLatin1String(name)));
+        return int(d);
     }
     bool boolean(const QXmlStreamAttributes &a, const char *name, bool def) const
     {
@@ -63,7 +78,7 @@ public:
         TReportTemplate t;
         if (!nextElement() || m_xml.name() != u"report")
             fail(QStringLiteral("不是报表模板"));
-        const int version = int(number(m_xml.attributes(), "version", 0));
+        const int version = integer(m_xml.attributes(), "version", 0);
         if (version < 1)
             fail(QStringLiteral("缺少格式版本"));
         if (version > TReportTemplate::FormatVersion)
@@ -167,10 +182,10 @@ private:
         o.font.bold = boolean(a, "bold", false);
         o.font.italic = boolean(a, "italic", false);
         o.font.underline = boolean(a, "underline", false);
-        o.alignment = int(number(a, "align", o.alignment));
+        o.alignment = integer(a, "align", o.alignment);
         o.wordWrap = boolean(a, "wrap", false);
         o.stretch = boolean(a, "stretch", false);
-        o.frame = int(number(a, "frame", 0));
+        o.frame = integer(a, "frame", 0);
         o.frameWidth = number(a, "frameWidth", 0.2);
         if (a.hasAttribute(QLatin1String("color")))
             o.color = QColor(a.value(QLatin1String("color")).toString());

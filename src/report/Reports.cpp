@@ -1,4 +1,4 @@
-#include "admin/Reports.h"
+#include "report/Reports.h"
 
 #include "admin/Company.h"
 #include "admin/Operator.h"
@@ -51,9 +51,44 @@ QList<const TField *> printedFields(const TDataSet &ds)
     return out;
 }
 
-// The natural width of a column in millimetres (display widths are pixels
-// of a 96 dpi screen).
-double naturalWidth(const TField *f) { return qBound(12.0, f->DisplayWidth() * 25.4 / 96.0, 60.0); }
+constexpr double kCellPadding = 2.0;     // millimetres beside the text of a cell
+constexpr double kNarrowest = 8.0;
+constexpr double kWidest = 100.0;
+constexpr int kMeasuredRows = 2000;       // rows whose texts decide a column's width
+
+double ptToMm(double pt) { return pt * 25.4 / 72.0; }
+
+// A column's natural width in millimetres: its widest text (the caption in
+// bold, the values as printed), so that ID card and account numbers fit.
+// Very long lists are measured on their first rows; every longer text wraps.
+struct TColumnWidth {
+    double natural = 0;
+    double widestValue = 0;
+};
+
+TColumnWidth measureColumn(const TDataSet &ds, const TField *f)
+{
+    TReportFont bold;
+    bold.bold = true;
+    const TReportFont plain;
+    TColumnWidth w;
+    double caption = ptToMm(ReportLayout::TextWidth(bold, f->DisplayLabel()));
+    const int rows = qMin(ds.RecordCount(), kMeasuredRows);
+    const bool date = f->Kind() == TFieldKind::DateTime;
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = ds.Value(r, f);
+        if (!v.isValid())
+            continue;
+        const QString text = date ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"))
+                                  : TField::Display(f->Kind(), ds.RawValue(r, f));
+        w.widestValue = qMax(w.widestValue, ptToMm(ReportLayout::TextWidth(plain, text)));
+    }
+    w.widestValue += kCellPadding;
+    // A caption may wrap onto two lines before it widens its column.
+    caption = caption / (caption > 2 * w.widestValue ? 2 : 1) + kCellPadding;
+    w.natural = qBound(kNarrowest, qMax(caption, w.widestValue), kWidest);
+    return w;
+}
 
 TReportObject cell(const QString &text, double x, double width, double height, bool header, int alignment)
 {
@@ -83,10 +118,15 @@ TReportTemplate AutoTemplate(const TReportData &data)
             sets << qMakePair(name, ds);
     }
     double widest = 0;
+    QList<QList<TColumnWidth>> widths;
     for (const auto &[name, ds] : sets) {
         double w = 0;
-        for (const TField *f : printedFields(*ds))
-            w += naturalWidth(f);
+        QList<TColumnWidth> columns;
+        for (const TField *f : printedFields(*ds)) {
+            columns << measureColumn(*ds, f);
+            w += columns.last().natural;
+        }
+        widths << columns;
         widest = qMax(widest, w);
     }
     t.page.landscape = widest > kPortraitWidth;
@@ -114,32 +154,43 @@ TReportTemplate AutoTemplate(const TReportData &data)
     for (int s = 0; s < sets.size(); ++s) {
         const auto &[name, ds] = sets.at(s);
         const QList<const TField *> fields = printedFields(*ds);
+        const QList<TColumnWidth> &columns = widths.at(s);
         double natural = 0;
-        for (const TField *f : fields)
-            natural += naturalWidth(f);
-        // Shrunk to the page, or widened towards it (at most by 1.8).
+        for (const TColumnWidth &c : columns)
+            natural += c.natural;
+        // Shrunk to the page in proportion, or widened towards it (at most
+        // by 1.8); a text still wider than its column wraps and its row grows.
         const double scale = natural > 0 ? qMin(printable / natural, 1.8) : 1.0;
         // The captions above the list (a band without data set prints once).
         TReportBand header;
         header.kind = TBandKind::MasterData;
         header.name = QStringLiteral("Header%1").arg(s + 1);
         header.height = rowHeight + 1;
+        header.stretch = true;
         TReportBand rows;
         rows.kind = TBandKind::MasterData;
         rows.name = QStringLiteral("MasterData%1").arg(s + 1);
         rows.dataSet = name;
         rows.height = rowHeight;
+        rows.stretch = true;
         double x = 0;
-        for (const TField *f : fields) {
-            const double w = naturalWidth(f) * scale;
+        for (int c = 0; c < fields.size(); ++c) {
+            const TField *f = fields.at(c);
+            const double w = columns.at(c).natural * scale;
             const bool number = f->IsNumeric();
             TReportObject h = cell(f->DisplayLabel(), x, w, header.height, true,
                                    int(Qt::AlignHCenter | Qt::AlignVCenter));
             h.name = QStringLiteral("Caption_%1_%2").arg(name, f->FieldName());
+            h.wordWrap = h.stretch = true;
             header.objects << h;
             TReportObject v = cell(QStringLiteral("[%1.%2]").arg(name, f->FieldName()), x, w, rowHeight, false,
                                    int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
             v.name = QStringLiteral("%1_%2").arg(name, f->FieldName());
+            // Only a column narrower than its widest text wraps (measuring
+            // every row's height costs time on long lists).
+            const bool measuredAll = ds->RecordCount() <= kMeasuredRows;
+            if (!number && (!measuredAll || columns.at(c).widestValue > w + 0.01))
+                v.wordWrap = v.stretch = true;
             if (f->Kind() == TFieldKind::DateTime)
                 v.format = QStringLiteral("yyyy-mm-dd");
             rows.objects << v;

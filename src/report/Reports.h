@@ -3,9 +3,9 @@
 // and the report wrapper every printing window uses: its data sets "d0",
 // "d1" ..., the variables of "u", loading, laying out and saving templates.
 
-#include "admin/ReportExpr.h"
-#include "admin/ReportLayout.h"
-#include "admin/ReportTemplate.h"
+#include "report/ReportExpr.h"
+#include "report/ReportLayout.h"
+#include "report/ReportTemplate.h"
 #include "data/RecordSet.h"
 
 #include <QByteArray>

@@ -2,9 +2,9 @@
 // Report templates: the stored templates and the report wrapper, layout,
 // drawing and export.
 
-#include "admin/ReportExport.h"
-#include "admin/ReportExpr.h"
-#include "admin/ReportLayout.h"
-#include "admin/ReportRender.h"
-#include "admin/ReportTemplate.h"
-#include "admin/Reports.h"
+#include "report/ReportExport.h"
+#include "report/ReportExpr.h"
+#include "report/ReportLayout.h"
+#include "report/ReportRender.h"
+#include "report/ReportTemplate.h"
+#include "report/Reports.h"

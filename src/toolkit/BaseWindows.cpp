@@ -71,7 +71,15 @@ void TaFrm::showEvent(QShowEvent *event)
     m_placed = true;
     const QScreen *screen = this->screen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // A window larger than the screen shrinks to it (as far as its minimum
+    // size allows; larger contents scroll).
     QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    const QSize fitted = size().boundedTo(avail.size() - border).expandedTo(minimumSize());
+    if (fitted != size()) {
+        resize(fitted);
+        frame = frameGeometry();
+    }
     QPoint topLeft;
     switch (m_position) {
     case Position::AtCursor:
@@ -89,6 +97,9 @@ void TaFrm::showEvent(QShowEvent *event)
         topLeft = avail.center() - QPoint(frame.width() / 2, frame.height() / 2);
         break;
     }
+    // Never partly off the screen: the title bar and buttons stay reachable.
+    topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() + 1 - frame.width())));
+    topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() + 1 - frame.height())));
     move(topLeft);
 }
 

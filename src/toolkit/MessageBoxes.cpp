@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 MsgResult TMessageBoxes::show(MsgKind kind, const QString &caption, const QString &text, MsgButtons buttons)
 {
@@ -65,6 +68,24 @@ void InstallToolkit()
                           QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk);
+    InstallQtTranslation();
+}
+
+bool InstallQtTranslation()
+{
+    // Qt's own dialogs (files, printing, colours) in Chinese.
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 bool RunCommand(const std::function<void()> &command)

@@ -18,6 +18,10 @@ public:
 // Installs the message boxes (unless another sink is installed) and the font
 // substitution for "宋体"; called once by the program before the first window.
 void InstallToolkit();
+// Loads Qt's Chinese translation (the package qt6-translations-l10n) so that
+// the standard file, print and colour dialogs speak Chinese.  False when the
+// translation is not installed.
+bool InstallQtTranslation();
 
 // Runs a command: an EError shows its text with ShowInfo, EAbort ends it
 // silently, any other exception shows its description.  True when the

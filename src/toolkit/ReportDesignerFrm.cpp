@@ -1,6 +1,6 @@
 #include "toolkit/ReportDesignerFrm.h"
 
-#include "admin/Reports.h"
+#include "report/Reports.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
@@ -339,8 +341,16 @@ TReportDesignerFrm::TReportDesignerFrm(TRep &rep, QWidget *parent)
     View1 = new PageView(this, m_scene);
     View1->setObjectName(QStringLiteral("View1"));
     split->addWidget(View1);
-    auto *panel = new QWidget(split);
+    // The settings scroll on a small screen.
+    auto *panelScroll = new QScrollArea(split);
+    panelScroll->setObjectName(QStringLiteral("PanelScroll1"));
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *panel = new QWidget(panelScroll);
     buildPanel(panel);
+    panelScroll->setWidget(panel);
+    panelScroll->setMinimumWidth(panel->sizeHint().width() + panelScroll->verticalScrollBar()->sizeHint().width());
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);

@@ -5,7 +5,7 @@
 // tree of the data sets' fields and the variables to drop onto a band.
 // It edits only the template model; saving goes through the report's row.
 
-#include "admin/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 #include "toolkit/BaseWindows.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "toolkit/ReportPreviewFrm.h"
 
-#include "admin/ReportExport.h"
-#include "admin/ReportRender.h"
-#include "admin/Reports.h"
+#include "report/ReportExport.h"
+#include "report/ReportRender.h"
+#include "report/Reports.h"
 #include "data/Errors.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Shell.h"

@@ -2,7 +2,7 @@
 // The preview of a laid-out report: its pages at a zoom, page navigation,
 // printing and the exports to PDF, pictures, Excel and RTF.
 
-#include "admin/ReportLayout.h"
+#include "report/ReportLayout.h"
 #include "toolkit/BaseWindows.h"
 
 class QComboBox;

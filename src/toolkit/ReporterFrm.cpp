@@ -1,7 +1,8 @@
 #include "toolkit/ReporterFrm.h"
 
+#include "data/AppIdentity.h"
 #include "admin/Operator.h"
-#include "admin/Reports.h"
+#include "report/Reports.h"
 #include "data/MessageSink.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
@@ -129,7 +130,7 @@ bool TReporterFrm::needSelection() const
 {
     if (SelectedId())
         return false;
-    MessageSink().show(MsgKind::Information, QCoreApplication::applicationName(), kSelectFirst, MsgButtons::Ok);
+    MessageSink().show(MsgKind::Information, AppIdentity::Title, kSelectFirst, MsgButtons::Ok);
     return true;
 }
 

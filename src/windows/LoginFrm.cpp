@@ -1,6 +1,6 @@
 #include "windows/LoginFrm.h"
 
-#include "app/AppIdentity.h"
+#include "data/AppIdentity.h"
 #include "data/Configer.h"
 #include "data/Errors.h"
 #include "data/qxLib.h"

@@ -7,7 +7,7 @@
 #include "TestDb.h"
 
 #include "admin/Operator.h"
-#include "app/AppIdentity.h"
+#include "data/AppIdentity.h"
 #include "app/DBConfigFrm.h"
 #include "app/MainFrm.h"
 #include "app/Splash.h"
@@ -21,6 +21,7 @@
 #include "windows/LoginFrm.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -30,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <algorithm>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -153,10 +156,12 @@ private Q_SLOTS:
         };
         QTimer::singleShot(50, answerCompany);
         bool mainShown = false;
+        QString hintAfterLogin;
         std::function<void()> closeMain = [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *m = qobject_cast<TmainFrm *>(w); m && m->isVisible()) {
                     mainShown = true;
+                    hintAfterLogin = m->HintText();
                     m->close();
                     return;
                 }
@@ -169,6 +174,10 @@ private Q_SLOTS:
         AppPaths::SetHome({});
         QCOMPARE(offered, QStringLiteral("sa"));
         QVERIFY(mainShown);
+        // The welcome line names the operator right after the first login.
+        QCOMPARE(hintAfterLogin, QStringLiteral("sa: 您好! 欢迎您使用本系统."));
+        // No display name: the platform would append it to every window title.
+        QVERIFY(QGuiApplication::applicationDisplayName() != QStringLiteral("博凡人力资源管理系统"));
         QVERIFY(companyAsked);
         QCOMPARE(gOperator.LoginId, QStringLiteral("sa"));
         QCOMPARE(AppIdentity::BuildLabel(), QStringLiteral("(Build130312X)"));
@@ -280,7 +289,11 @@ private Q_SLOTS:
         QVERIFY(!sink.messages().isEmpty());
         const QStringList texts = sink.texts();
         QCOMPARE(texts.size(), int(QSet<QString>(texts.begin(), texts.end()).size()));   // once per file
-        QVERIFY(texts.contains("\r\n100:File not found\t"));
+        // The reason comes from the picture reader, in Chinese where Qt's
+        // translation is installed.
+        QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                             [](const QString &t) { return t.startsWith("\r\n100:") && t.size() > 8 && t.endsWith('\t'); }),
+                 qPrintable(texts.join('|')));
         QVERIFY2(texts.first().startsWith("\r\nbanner_top:"), qPrintable(texts.first()));
     }
 

@@ -10,10 +10,11 @@
 
 #include "admin/Company.h"
 #include "admin/Operator.h"
-#include "admin/qxRep.h"
-#include "admin/Reports.h"
+#include "report/qxRep.h"
+#include "report/Reports.h"
 #include "data/RecordSet.h"
 #include "toolkit/ReportDesignerFrm.h"
+#include "toolkit/ReportPreviewFrm.h"
 #include "toolkit/ReporterFrm.h"
 #include "toolkit/Shell.h"
 
@@ -25,6 +26,8 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -427,6 +430,38 @@ private Q_SLOTS:
         QVERIFY2(dump.contains(QStringLiteral("3020")), qPrintable(dump));
         // Only a save hands the design over to the report.
         QCOMPARE(rep.Template(), listTemplate());
+    }
+
+    // On an 800x600 screen the designer and the preview open inside the
+    // screen with every setting reachable (the settings panel scrolls).
+    void designerAndPreviewFitASmallScreen()
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect avail = screen->availableGeometry();
+        // 800x800 by default offscreen; 800x600 in the run with the small screen.
+        QVERIFY2(avail.width() <= 800 && avail.height() <= 800, "the offscreen screen is expected to be small");
+        Staff staff;
+        TProjRep rep;
+        rep.AddDataSets({staff.set.DataSet()});
+        rep.SetTemplate(listTemplate());
+        TReportDesignerFrm frm(rep);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QVERIFY2(frm.minimumSizeHint().height() <= avail.height(), qPrintable(QString::number(frm.minimumSizeHint().height())));
+        QVERIFY2(avail.contains(frm.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frm.x()).arg(frm.y())
+                                                                   .arg(frm.frameGeometry().width()).arg(frm.frameGeometry().height())));
+        // The last page setting can be scrolled into view.
+        auto *scroll = frm.findChild<QScrollArea *>(QStringLiteral("PanelScroll1"));
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(frm.MarginBottomSpin1);
+        const QPoint at = frm.MarginBottomSpin1->mapTo(&frm, QPoint(0, 0));
+        QVERIFY(frm.rect().contains(QRect(at, frm.MarginBottomSpin1->size())));
+        SaveScreenshot(&frm, QStringLiteral("report-designer-800"));
+
+        TReportPreviewFrm preview(rep.Run(), QStringLiteral("预览"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(avail.contains(preview.frameGeometry()));
     }
 
     void openedFromTheReportWindow()

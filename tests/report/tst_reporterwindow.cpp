@@ -9,7 +9,7 @@
 
 #include "admin/Company.h"
 #include "admin/Operator.h"
-#include "admin/qxRep.h"
+#include "report/qxRep.h"
 #include "data/Errors.h"
 #include "data/RecordSet.h"
 #include "data/Workbook.h"
@@ -203,6 +203,8 @@ private Q_SLOTS:
         frm.tbRename1->click();
         frm.Button4->click();
         QCOMPARE(sink.texts(), (QStringList{kSelectFirst, kSelectFirst, kSelectFirst}));
+        for (const RecordingSink::Message &m : sink.messages())
+            QCOMPARE(m.caption, QStringLiteral("博凡人力资源管理系统"));
         QVERIFY(frm.isVisible());
     }
 

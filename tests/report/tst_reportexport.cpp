@@ -3,7 +3,7 @@
 // reader for the spreadsheet, a small RTF reader (and LibreOffice when it is
 // installed) for the RTF.
 
-#include "admin/qxRep.h"
+#include "report/qxRep.h"
 #include "data/Errors.h"
 #include "data/RecordSet.h"
 #include "data/Workbook.h"

@@ -1,7 +1,7 @@
 // Laying out reports: pages, page breaks, groups, totals, stretched texts
 // and "page N of M", compared as text dumps of the laid-out primitives.
 
-#include "admin/ReportLayout.h"
+#include "report/ReportLayout.h"
 #include "data/RecordSet.h"
 
 #include <QTest>

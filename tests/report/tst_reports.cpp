@@ -7,10 +7,13 @@
 
 #include "admin/Company.h"
 #include "admin/Operator.h"
-#include "admin/qxRep.h"
+#include "report/qxRep.h"
 #include "data/RecordSet.h"
 
+#include <QMap>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +71,8 @@ private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
     void init()
     {
-        TestDb::openFresh();
+        if (!TestDb::openFresh())
+            return;
         gCompany = TCompany();
         gOperator.Clear();
     }
@@ -241,6 +245,55 @@ private Q_SLOTS:
                                    "2026-03-01", "第 1 页 共 1 页"}));
         // Round trip through the stored form.
         QCOMPARE(ReportXml::Load(ReportXml::Save(t)), t);
+    }
+
+    // Columns take their widths from their texts: ID card and account
+    // numbers print whole; a text wider than the page wraps inside its row
+    // and the row's cells grow together.
+    void automaticLayoutFitsEveryText()
+    {
+        TQxClientDataSet set;
+        set.AddField(TWideStringField, "Name", true, "姓名");
+        set.AddField(TWideStringField, "IdCard", true, "身份证号");
+        set.AddField(TWideStringField, "Account", true, "银行帐号");
+        set.AddField(TWideStringField, "Sex", true, "性别");
+        set.AddField(TWideStringField, "Note", true, "备注");
+        set.CreateDataSet();
+        const QString longNote = QStringLiteral("很长的备注").repeated(30);
+        for (int i = 0; i < 3; ++i) {
+            set.DataSet()->Append();
+            set.FieldByName("Name")->SetAsString(QStringLiteral("欧阳%1").arg(i));
+            set.FieldByName("IdCard")->SetAsString(QStringLiteral("33011019870602492X"));
+            set.FieldByName("Account")->SetAsString(QStringLiteral("6222021001123456789"));
+            set.FieldByName("Sex")->SetAsString(QStringLiteral("男"));
+            set.FieldByName("Note")->SetAsString(i == 1 ? longNote : QStringLiteral("无"));
+            set.DataSet()->Post();
+        }
+        TReportData data;
+        data.dataSets.insert("d0", set.DataSet());
+        const TLaidOutReport out = ReportLayout::Run(AutoTemplate(data), data);
+        QCOMPARE(out.pages.size(), 1);
+        double sexWidth = 0, idWidth = 0;
+        QMap<double, QList<double>> rowBottoms;   // top of a row -> bottoms of its cells
+        for (const TReportItem &i : out.pages.first().items) {
+            if (i.kind != TReportItem::Text || i.text.isEmpty() || i.text.startsWith(QStringLiteral("第 ")))
+                continue;
+            if (i.wordWrap) {
+                QVERIFY2(ReportLayout::TextHeight(i.font, i.rect.width(), i.text, true) <= i.rect.height() + 0.01,
+                         qPrintable(i.text));
+            } else {
+                QVERIFY2(ReportLayout::TextWidth(i.font, i.text) <= i.rect.width() - 2 + 0.01, qPrintable(i.text));
+            }
+            if (i.text == QStringLiteral("男"))
+                sexWidth = i.rect.width();
+            if (i.text == QStringLiteral("33011019870602492X"))
+                idWidth = i.rect.width();
+            rowBottoms[i.rect.top()] << i.rect.bottom();
+        }
+        QVERIFY(sexWidth > 0 && idWidth > 2 * sexWidth);   // not every column alike
+        for (const QList<double> &bottoms : rowBottoms)
+            QCOMPARE(*std::min_element(bottoms.begin(), bottoms.end()), *std::max_element(bottoms.begin(), bottoms.end()));
+        QCOMPARE(rowBottoms.size(), 4);   // the captions and three rows
     }
 
     void unreadableTemplateShowsWhereAndGivesEmptyReport()

@@ -1,6 +1,6 @@
 // Report templates stored as XML: round trip and refused input.
 
-#include "admin/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 #include <QTest>
 
@@ -68,6 +68,10 @@ private Q_SLOTS:
         QTest::newRow("newer version") << QByteArray("<report version=\"9\"></report>") << "格式版本 9";
         QTest::newRow("truncated") << QByteArray("<report version=\"1\">\n<band kind=\"MasterData\">") << "第 2 行";
         QTest::newRow("bad number") << QByteArray("<report version=\"1\"><page width=\"wide\"/></report>") << "width";
+        QTest::newRow("huge version") << QByteArray("<report version=\"99999999999999999999\"></report>") << "version 的数值超出范围";
+        QTest::newRow("fractional version") << QByteArray("<report version=\"1.5\"></report>") << "version 不是整数";
+        QTest::newRow("huge width") << QByteArray("<report version=\"1\"><page width=\"1e300\"/></report>") << "width 的数值超出范围";
+        QTest::newRow("not a number") << QByteArray("<report version=\"1\"><page height=\"nan\"/></report>") << "height";
         QTest::newRow("unknown band") << QByteArray("<report version=\"1\"><band kind=\"Sidebar\"/></report>") << "Sidebar";
     }
     void refusedInput()

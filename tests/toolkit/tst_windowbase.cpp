@@ -12,6 +12,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTest>
 
 using WindowGeometry::HitArea;
@@ -77,6 +79,24 @@ private Q_SLOTS:
         QVERIFY(!ConfirmDelete("张三"));
         QCOMPARE(seen, (QStringList{"确定", "取消", "警告", "\r您确定要删除 张三 吗?\t\t"}));
         SetMessageSink(nullptr);
+    }
+
+    // Qt's standard dialogs speak Chinese once the toolkit is installed.
+    void standardDialogsAreChinese()
+    {
+        InstallToolkit();
+        SetMessageSink(nullptr);
+        QVERIFY2(InstallQtTranslation(), "Qt's Chinese translation (qt6-translations-l10n) is not installed");
+        QFileDialog files;
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *box = files.findChild<QDialogButtonBox *>();
+        QVERIFY(box);
+        QStringList labels;
+        for (QAbstractButton *b : box->buttons())
+            labels << b->text();
+        QVERIFY2(labels.join(' ').contains(QStringLiteral("保存")) && labels.join(' ').contains(QStringLiteral("取消")),
+                 qPrintable(labels.join(' ')));
     }
 
     void commandGuard()
