@@ -9,7 +9,7 @@ PKGS=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libqt6printsupport6 libqt6network6
   libsqlite3-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev
   postgresql postgresql-client
-  fonts-noto-cjk qt6-translations-l10n
+  fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
   python3 python3-xlwt
   poppler-utils xvfb xauth
 )

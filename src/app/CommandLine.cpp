@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCreator.h"
 #include "data/Errors.h"
+#include "data/Workbook.h"
 #include "maintenance/DemoCompany.h"
 
 #include "app/Startup.h"
@@ -67,7 +68,7 @@ bool IsConsoleCommand(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--create-database" || a == "--check-connection" || a == "--demo" || a.startsWith("--demo=")
-            || a == "--help" || a == "-h")
+            || a == "--read-xls" || a == "--help" || a == "-h")
             return true;
     }
     return false;
@@ -84,8 +85,12 @@ int RunCommandLine(QCoreApplication &app)
     const QCommandLineOption check(QStringLiteral("check-connection"), QStringLiteral("按 cfg.ini 连接数据库并报告结果"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("在空数据库中生成 N 名职员的演示公司"),
                                   QStringLiteral("N"));
-    parser.addOptions({home, create, check, demo});
+    QCommandLineOption readXls(QStringLiteral("read-xls"), QStringLiteral("内部使用: 读取 .xls 文件"), QStringLiteral("FILE"));
+    readXls.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({home, create, check, demo, readXls});
     parser.process(app);
+    if (parser.isSet(readXls))
+        return Workbook::ServeXls(parser.value(readXls));
     if (parser.isSet(home))
         AppPaths::SetHome(parser.value(home));
 

@@ -1,11 +1,14 @@
 #include "Workbook.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
@@ -18,6 +21,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+
+#include <sys/resource.h>
 
 EWorkbookError::EWorkbookError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message)
@@ -765,6 +770,93 @@ WorkbookSheet readCsv(const QString &path, QFile &file)
 
 } // namespace
 
+// ---------------------------------------------------------------- isolated .xls
+
+namespace {
+
+constexpr quint32 kXlsMagic = 0x42585331;   // "BXS1"
+constexpr int kXlsFailed = 2;               // the reader's exit code for a refused file
+int gXlsTimeout = 0;
+
+QList<WorkbookSheet> readXlsIsolated(const QString &path)
+{
+    const QString program = Workbook::XlsReaderProgram();
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.start(program, {QStringLiteral("--read-xls"), path});
+    if (!reader.waitForStarted(10000))
+        fail(path, QStringLiteral("无法启动读取程序 %1").arg(QDir::toNativeSeparators(program)));
+    const int timeout = gXlsTimeout > 0 ? gXlsTimeout : Workbook::XlsSeconds * 1000;
+    if (!reader.waitForFinished(timeout)) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        fail(path, QStringLiteral("读取超时(超过 %1 秒),文件可能已损坏").arg(timeout / 1000.0));
+    }
+    const QByteArray out = reader.readAllStandardOutput();
+    const QString err = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+    if (reader.exitStatus() != QProcess::NormalExit)
+        fail(path, QStringLiteral("文件已损坏,读取时出错"));
+    if (reader.exitCode() == kXlsFailed && !err.isEmpty())
+        throw EWorkbookError(err.section(QLatin1Char('\n'), -1));
+    if (reader.exitCode() != 0)
+        fail(path, QStringLiteral("文件已损坏,读取时出错 (%1)").arg(reader.exitCode()));
+    QDataStream in(out);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 count = -1;
+    in >> magic >> count;
+    QList<WorkbookSheet> sheets;
+    for (qint32 i = 0; magic == kXlsMagic && i < count && in.status() == QDataStream::Ok; ++i) {
+        WorkbookSheet sheet;
+        in >> sheet.name >> sheet.columns >> sheet.rows;
+        sheets.append(sheet);
+    }
+    if (magic != kXlsMagic || count < 0 || in.status() != QDataStream::Ok || sheets.size() != count)
+        fail(path, QStringLiteral("读取程序的回答不完整"));
+    return sheets;
+}
+
+} // namespace
+
+QString Workbook::XlsReaderProgram()
+{
+    const QString configured = qEnvironmentVariable("BROVAN_XLS_READER");
+    return configured.isEmpty() ? QCoreApplication::applicationFilePath() : configured;
+}
+
+void Workbook::SetXlsTimeout(int milliseconds) { gXlsTimeout = milliseconds; }
+
+int Workbook::ServeXls(const QString &path)
+{
+    // A file that makes the library run away ends here, within the limits.
+    const rlimit memory{rlim_t(XlsMemory), rlim_t(XlsMemory)};
+    setrlimit(RLIMIT_AS, &memory);
+    const rlimit cpu{rlim_t(XlsSeconds), rlim_t(XlsSeconds)};
+    setrlimit(RLIMIT_CPU, &cpu);
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+        return 1;
+    try {
+        const QList<WorkbookSheet> sheets = readXls(path);
+        QByteArray bytes;
+        {
+            QDataStream data(&bytes, QIODevice::WriteOnly);
+            data.setVersion(QDataStream::Qt_6_0);
+            data << kXlsMagic << qint32(sheets.size());
+            for (const WorkbookSheet &sheet : sheets)
+                data << sheet.name << sheet.columns << sheet.rows;
+        }
+        out.write(bytes);
+        out.flush();
+        return 0;
+    } catch (const EWorkbookError &e) {
+        err.write(e.message().toUtf8() + '\n');
+        err.flush();
+        return kXlsFailed;
+    }
+}
+
 Workbook Workbook::open(const QString &path)
 {
     const QFileInfo info(path);
@@ -781,7 +873,7 @@ Workbook Workbook::open(const QString &path)
     book.m_path = path;
     if (head.startsWith("\xD0\xCF\x11\xE0")) {
         file.close();
-        book.m_sheets = readXls(path);
+        book.m_sheets = readXlsIsolated(path);
     } else if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
         file.close();
         book.m_sheets = XlsxReader(path).read();

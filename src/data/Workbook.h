@@ -65,6 +65,21 @@ public:
 
     QString path() const { return m_path; }
     QStringList sheetNames() const;
+
+    // .xls files are read by the FreeXL library in a separate short-lived
+    // process, so that a damaged or hostile file that trips the library ends
+    // that process, not the program: the reader program is started as
+    // "<program> --read-xls FILE", limited to XlsSeconds and XlsMemory, and
+    // hands the sheets back on its standard output.  The program is the
+    // environment's BROVAN_XLS_READER, else this program.
+    static constexpr int XlsSeconds = 60;
+    static constexpr qint64 XlsMemory = qint64(2) << 30;
+    static QString XlsReaderProgram();
+    // The reader's side: limits itself, reads the file and writes the sheets
+    // to standard output.  Returns the process's exit code.
+    static int ServeXls(const QString &path);
+    // For tests: the time a reader may take (milliseconds; 0 restores).
+    static void SetXlsTimeout(int milliseconds);
     // Throws EWorkbookError for a name that is not one of sheetNames().
     const WorkbookSheet &sheet(const QString &name) const;
 

@@ -1,5 +1,7 @@
 #include "report/ReportLayout.h"
 
+#include "report/ReportRender.h"
+
 #include "data/DataSet.h"
 
 #include <QFont>
@@ -24,15 +26,8 @@ const QPaintDevice *pointDevice()
     return &device;
 }
 
-QFont qfont(const TReportFont &f)
-{
-    QFont font(f.family);
-    font.setPointSizeF(f.size > 0 ? f.size : 9);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    return font;
-}
+// Measured in the font the pages are drawn with.
+QFont qfont(const TReportFont &f) { return ReportRender::Font(f, 1.0); }
 
 class Engine {
 public:

@@ -23,10 +23,30 @@ void EnsureFonts()
     Q_UNUSED(done);
 }
 
+QString LatinFace()
+{
+    static const QString face = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString &f : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")}) {
+            if (families.contains(f))
+                return f;
+        }
+        return QString();
+    }();
+    return face;
+}
+
 QFont Font(const TReportFont &f, double zoom)
 {
     EnsureFonts();
-    QFont font(f.family.isEmpty() ? QStringLiteral("宋体") : f.family);
+    QFont font;
+    // Latin letters and digits come from a Latin face, everything else from
+    // the CJK face: the PDF text map of a CJK face loses digits that follow
+    // a letter ("E000001" copied out as "E").
+    QStringList families{f.family.isEmpty() ? QStringLiteral("宋体") : f.family};
+    if (!LatinFace().isEmpty())
+        families.prepend(LatinFace());
+    font.setFamilies(families);
     font.setPointSizeF((f.size > 0 ? f.size : 9) * zoom);
     font.setBold(f.bold);
     font.setItalic(f.italic);

@@ -12,6 +12,8 @@ class QPaintDevice;
 
 namespace ReportRender {
 
+// The face for Latin letters and digits (empty when none is installed).
+QString LatinFace();
 // The Qt font of a report font, the size in points times zoom.
 QFont Font(const TReportFont &font, double zoom = 1.0);
 

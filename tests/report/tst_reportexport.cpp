@@ -187,6 +187,39 @@ private Q_SLOTS:
         QVERIFY(!isWhite(img.pixel(100, 0)));   // the frame's top line
     }
 
+    // Every character of a report can be copied out of its PDF: codes and ID
+    // numbers with letters before digits, Chinese, punctuation.
+    void pdfTextIsExtractableExactly()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QStringList lines{"E000001", "33011019870602492X", "张三 E000002 工资 1045.5", "AB12cd34 (ok) - x/y",
+                                "Rm 3B, No.12 路", "部门: 销售部 V2"};
+        TLaidOutReport report;
+        TReportPageOut page;
+        page.size = QSizeF(595, 842);
+        double y = 40;
+        for (const QString &text : lines) {
+            TReportItem item;
+            item.kind = TReportItem::Text;
+            item.rect = QRectF(40, y, 480, 20);
+            item.text = text;
+            item.alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+            page.items << item;
+            y += 30;
+        }
+        report.pages << page;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mixed.pdf");
+        ReportExport::WritePdf(report, path, QStringLiteral("mixed"));
+        QStringList got = run("pdftotext", {"-layout", path, "-"}).split('\n');
+        for (QString &l : got)
+            l = l.trimmed();
+        got.removeAll(QString());
+        got.removeAll(QStringLiteral("\f"));
+        QCOMPARE(got, lines);
+    }
+
     void pdfOfTwoPageChineseList()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())

@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 
@@ -37,6 +39,9 @@ private Q_SLOTS:
     void refused_data();
     void refused();
     void unknownSheet();
+    void isolatedReaderFailures_data();
+    void isolatedReaderFailures();
+    void damagedXlsNeverCrashes();
 };
 
 void TestWorkbook::sheetShape_data()
@@ -236,6 +241,83 @@ void TestWorkbook::unknownSheet()
     } catch (const EWorkbookError &error) {
         QVERIFY2(error.message().contains(u"Sheet9"_qs), qPrintable(error.message()));
     }
+}
+
+// The .xls reader runs in its own process: whatever happens to it, the
+// program gets a clear message and goes on.
+void TestWorkbook::isolatedReaderFailures_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("crash") << u"kill -SEGV $$"_qs << u"文件已损坏,读取时出错"_qs;
+    QTest::newRow("hang") << u"sleep 30"_qs << u"读取超时"_qs;
+    QTest::newRow("garbage") << u"echo nonsense"_qs << u"回答不完整"_qs;
+    QTest::newRow("runs out of memory") << u"exit 137"_qs << u"读取时出错 (137)"_qs;
+    QTest::newRow("missing program") << QString() << u"无法启动读取程序"_qs;
+}
+
+void TestWorkbook::isolatedReaderFailures()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"reader.sh"_qs);
+    if (!script.isEmpty()) {
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray saved = qgetenv("BROVAN_XLS_READER");
+    qputenv("BROVAN_XLS_READER", program.toUtf8());
+    Workbook::SetXlsTimeout(1500);
+    try {
+        Workbook::open(fixture(u"staff.xls"_qs));
+        qputenv("BROVAN_XLS_READER", saved);
+        QFAIL("the file was read");
+    } catch (const EWorkbookError &error) {
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(u"staff.xls"_qs), qPrintable(error.message()));
+    }
+    Workbook::SetXlsTimeout(0);
+    qputenv("BROVAN_XLS_READER", saved);
+}
+
+// Damaged copies of a real workbook: every one is refused with a message
+// (or read), none ends the program.
+void TestWorkbook::damagedXlsNeverCrashes()
+{
+    QFile f(fixture(u"staff.xls"_qs));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QTemporaryDir dir;
+    quint32 state = 12345;
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        QByteArray bad = good;
+        if (i < 4) {
+            bad.truncate(good.size() * (i + 1) / 5);
+        } else {
+            for (int k = 0; k < 40; ++k) {
+                state = state * 1103515245u + 12345u;
+                const qsizetype at = 512 + qsizetype(state % quint32(good.size() - 512));
+                bad[at] = char(state >> 24);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("bad%1.xls").arg(i));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bad);
+        out.close();
+        try {
+            Workbook::open(path);
+        } catch (const EWorkbookError &error) {
+            QVERIFY(!error.message().isEmpty());
+            ++refused;
+        }
+    }
+    QVERIFY(refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)
