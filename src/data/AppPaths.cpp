@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace AppPaths {
 
@@ -24,7 +25,19 @@ QString Home()
     const QString env = qEnvironmentVariable("BROVAN_HOME");
     if (!env.isEmpty())
         return QDir(env).absolutePath();
-    return QCoreApplication::applicationDirPath();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programDir).isWritable())
+        return programDir;
+    // An installed program: the user's own data directory.
+    const QString data = UserDataDir();
+    QDir().mkpath(data);
+    return data;
+}
+
+QString UserDataDir()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return (base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base) + QStringLiteral("/brovan");
 }
 
 QString ConfigFile() { return Home() + QStringLiteral("/cfg.ini"); }

@@ -161,6 +161,23 @@ int main(int argc, char *argv[])
         p.setFont(cjk(12));
         p.drawText(QRect(0, 200, 386, 24), Qt::AlignCenter, QStringLiteral("BROVAN 网络版 2.71"));
     }
+    // The desktop icon: the first character of the name on the program's blue.
+    QImage icon(128, 128, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 128, 128);
+        g.setColorAt(0, QColor(24, 58, 110));
+        g.setColorAt(1, QColor(70, 140, 200));
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(4, 4, 120, 120), 22, 22);
+        p.setPen(Qt::white);
+        p.setFont(cjk(76, true));
+        p.drawText(icon.rect(), Qt::AlignCenter, QStringLiteral("博"));
+    }
+    ok &= save(icon, dir.filePath(QStringLiteral("brovan.png")));
     ok &= splash.save(dir.filePath(QStringLiteral("splash.jpg")), "JPG", 92);
     return ok ? 0 : 1;
 }
