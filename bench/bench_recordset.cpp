@@ -114,7 +114,10 @@ void run(const QString &label, const QString &connection, bool create, int rows)
 {
     if (create)
         DatabaseCreator::CreateSQLiteFile(TConnectionString::Value(connection, "Data Source"));
-    gDatabase->Open(connection);
+    // A server database is given empty the first time: the tables are made here.
+    gDatabase->Open(connection, false);
+    if (!gDatabase->TableNames().contains(QStringLiteral("tools")))
+        DatabaseCreator::CreateFixedTables(*gDatabase);
     gDatabase->ExecSQL(QStringLiteral("delete from tools"));
     fill(rows);
     // The first load of a process also pays for fresh memory pages; later

@@ -1,6 +1,7 @@
 #include "data/DataClass.h"
 
 #include "data/Errors.h"
+#include "data/SqlStatement.h"
 
 void LockKeys(const QString &table) { gDatabase->LockKeys(table); }
 
@@ -18,25 +19,35 @@ int NextKey(const QString &table, const QString &keyColumn)
 int InsertWithNewKey(const QString &table, const QString &keyColumn, const QString &insertSql,
                      const TDBParameters &params, int *newKey, const QString &keyParam)
 {
-    const QString param = keyParam.isEmpty() ? keyColumn : keyParam;
-    return InTransaction([&] {
-        for (int attempt = 0;; ++attempt) {
-            const int key = NextKey(table, keyColumn);
-            TDBParameters all = params;
-            all << DBParam(param, key);
-            try {
-                const int rows = gDatabase->ExecSQL(insertSql, all);
-                if (newKey)
-                    *newKey = key;
-                return rows;
-            } catch (const EDbError &e) {
-                if (!e.isUniqueViolation())
-                    throw;
-                if (attempt > 0)
-                    throw EError(QStringLiteral("保存失败, 已经存在相同的记录."));
-            }
+    // The insert computes its own key and hands it back: one statement a
+    // row, with the table's keys locked for the transaction.
+    const TDialect &d = gDatabase->Dialect();
+    const QString key = d.quoteIdentifier(keyColumn);
+    const QString sql = ReplaceParameter(insertSql, keyParam.isEmpty() ? keyColumn : keyParam,
+                                         QStringLiteral("(select coalesce(max(%1),0)+1 from %2)").arg(key, d.quoteIdentifier(table)))
+        + QStringLiteral(" returning ") + key;
+    const auto insert = [&] {
+        LockKeys(table);
+        try {
+            const QVariant stored = gDatabase->Scalar(sql, params);
+            if (!stored.isValid())
+                return 0;
+            if (newKey)
+                *newKey = stored.toInt();
+            return 1;
+        } catch (const EDbError &e) {
+            // Another unique column, or a writer that does not lock keys.
+            if (e.isUniqueViolation())
+                throw EError(QStringLiteral("保存失败, 已经存在相同的记录."));
+            throw;
         }
-    });
+    };
+    // Inside a transaction the statement is one of its level (a failure
+    // undoes the level, as for any statement); alone it gets a transaction
+    // of its own for the lock.
+    if (gDatabase->TransactionDepth() > 0)
+        return insert();
+    return InTransaction(insert);
 }
 
 bool FetchRow(TSqlDataSet &set, const QString &selectWithPlaceholder, const QString &keyExpr,

@@ -18,12 +18,14 @@ void LockKeys(const QString &table);
 int NextKey(const QString &table, const QString &keyColumn = QStringLiteral("Id"));
 
 // Runs an INSERT whose key parameter (named like the key column unless
-// keyParam says otherwise) receives a new key.  Key reading and insert run in
-// one transaction with the table's keys locked.  Should a writer that does
-// not lock (an older workstation) take the key in the meantime, the insert
-// is retried once with a fresh key.  A violation of another unique column
-// fails with "保存失败, 已经存在相同的记录." (EError).  Returns the number
-// of rows affected; the key used is written to *newKey.
+// keyParam says otherwise) receives a new key: the statement itself takes
+// the largest key plus one (and returns it), with the table's keys locked
+// for the transaction, so two workstations never take the same key.
+// Inside a transaction it is one statement of the current level (a failure
+// undoes that level, like any statement); alone it runs in a transaction
+// of its own.  A violation of another unique column fails with
+// "保存失败, 已经存在相同的记录." (EError).  Returns the number of rows
+// inserted (1); the key used is written to *newKey.
 int InsertWithNewKey(const QString &table, const QString &keyColumn, const QString &insertSql,
                      const TDBParameters &params, int *newKey, const QString &keyParam = QString());
 

@@ -16,3 +16,7 @@ struct TPreparedSql {
 };
 
 TPreparedSql PrepareSql(const QString &statement, const TDialect &dialect);
+
+// The statement with every ":name" parameter (names compare without case)
+// replaced by an SQL expression; everything else stays as written.
+QString ReplaceParameter(const QString &statement, const QString &name, const QString &expression);

@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/ConnectionString.h"
 #include "data/Dialect.h"
+#include "data/SqlStatement.h"
 #include "data/qxLib.h"
 
 #include <QTest>
@@ -103,6 +104,22 @@ private Q_SLOTS:
         QCOMPARE(TConnectionString::Value(s, "Password"), password);
         QCOMPARE(TConnectionString::Value(s, "Port"), QStringLiteral("5432"));
         QCOMPARE(TConnectionString::Parse(s).size(), 3);
+    }
+
+    void replaceParameter_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("value") << "insert into t([Note], Id) values(:Note, :Id)"
+                               << "insert into t([Note], Id) values(:Note, (K))";
+        QTest::newRow("case and repeats") << "select :id, :ID, :Idx" << "select (K), (K), :Idx";
+        QTest::newRow("literal, cast, comment") << "select ':Id', x::int, :Id -- :Id\n" << "select ':Id', x::int, (K) -- :Id\n";
+    }
+    void replaceParameter()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(ReplaceParameter(statement, "Id", "(K)"), expected);
     }
 
     void dialectLiterals()
