@@ -43,15 +43,16 @@ QImage decode(const QByteArray &bytes, const QByteArray &hint, QByteArray *forma
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, hint);
     reader.setDecideFormatFromContent(true);
+    const QByteArray found = reader.format();
     QImage image = reader.read();
     if (image.isNull() && !hint.isEmpty()) {
         // A wrong extension: let the content decide.
         buffer.seek(0);
         QImageReader any(&buffer);
-        image = any.read();
         *format = any.format();
+        image = any.read();
     } else {
-        *format = reader.format();
+        *format = found;
     }
     return image;
 }
