@@ -399,7 +399,7 @@ class TBuilder {
 public:
     TBuilder(const Options &options, const QDate &today, int deptBase, int empBase, int joutBase)
         : m_random(options.seed), m_count(options.employees), m_today(today), m_deptBase(deptBase),
-          m_empBase(empBase), m_joutBase(joutBase)
+          m_empBase(empBase), m_joutBase(joutBase), m_extra(options.seed ^ 0x9E3779B9u), m_photos(options.photos)
     {
         m_founded = qMin(QDate(1998, 3, 12), m_today.addYears(-1));
         m_latestBirth = qMin(QDate(2004, 12, 31), m_today.addYears(-18).addDays(-1));
@@ -422,6 +422,12 @@ public:
             makeEducation(i);
             makeWorkHistory(i);
         }
+        // Drawn from a stream of their own, so that they leave the rest of
+        // the company as it was before they were added.
+        for (int i = 0; i < m_people.size(); ++i) {
+            makeReturn(i);
+            makePhoto(i);
+        }
     }
 
     int DeptId(int index) const { return m_deptBase + index + 1; }
@@ -431,7 +437,8 @@ public:
     TRows DepartmentRows() const;
     TRows EmployeeRows() const;
     TRows EmpjoinRows() const;
-    TRows LeavingRows() const;
+    TRows LeavingRows() const;   // current leavings, then the ones ended by a return
+    TRows ReturnRows() const;
 
     QList<TDept> m_depts;
     QList<TPerson> m_people;
@@ -469,6 +476,8 @@ private:
     void makeFamily(int index);
     void makeEducation(int index);
     void makeWorkHistory(int index);
+    void makeReturn(int index);
+    void makePhoto(int index);
 
     QString surname() { return m_random.percent(75) ? Pick(m_random, kSurnamesCommon) : Pick(m_random, kSurnamesOther); }
     QString givenName(bool male)
@@ -505,6 +514,17 @@ private:
     QList<int> m_cumulative;   // cumulative department weights
     QSet<QString> m_idCodes;
     int m_contractSerial = 0;
+    TRandom m_extra;
+    bool m_photos = true;
+
+public:
+    // Leavings that ended with a return: the employee is in service again.
+    QList<TLeaving> m_pastLeavings;
+    QList<TLeaving> m_returns;   // per past leaving: back date, approver, remarks
+    TRows m_photoRows{QStringLiteral("photo"), QString(), {"EmpId", "Ext", "Photo"}, {}};
 };
+
+// A small portrait, JPEG (DemoPhotos.cpp).
+QByteArray PortraitJpeg(TRandom &r, bool male);
 
 } // namespace DemoCompany::detail

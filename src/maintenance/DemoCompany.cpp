@@ -233,7 +233,9 @@ Summary Generate(const Options &options)
         s.departments = WriteRows(b.DepartmentRows());
         s.employees = WriteRows(b.EmployeeRows());
         WriteRows(b.EmpjoinRows());
-        s.leavings = WriteRows(b.LeavingRows());
+        s.leavings = WriteRows(b.LeavingRows()) - int(b.m_pastLeavings.size());
+        s.returns = WriteRows(b.ReturnRows());
+        s.photos = WriteRows(b.m_photoRows);
         s.trials = WriteRows(b.m_trials);
         s.transfers = WriteNumbered(b.m_transfers);
         s.contracts = WriteNumbered(b.m_contracts);

@@ -339,6 +339,53 @@ TRows TBuilder::EmpjoinRows() const
     return t;
 }
 
+// ---- Returns and photographs --------------------------------------------------
+
+// Now and then a long serving employee left for a while and came back.
+void TBuilder::makeReturn(int index)
+{
+    TRandom &r = m_extra;
+    const TPerson &p = m_people.at(index);
+    if (p.leaving >= 0 || p.join > m_today.addYears(-4) || !r.percent(3))
+        return;
+    TLeaving out;
+    out.person = index;
+    out.disdate = r.dateBetween(p.join.addYears(1), m_today.addYears(-2));
+    out.distype = Choose(r, {{"辞职", 3}, {"协商解除", 1}});
+    out.disman = approver();
+    out.dismarks = U("个人原因申请离职,已办理交接手续.");
+    TLeaving back;
+    back.person = index;
+    back.disdate = out.disdate.addDays(r.between(30, 365));
+    back.disman = approver();
+    back.dismarks = Choose(r, {{"本人申请复职,经考核同意重新录用.", 2}, {"原岗位需要,返聘复职.", 1}});
+    m_pastLeavings << out;
+    m_returns << back;
+}
+
+// Most employees in service have a photograph, fewer of those who left.
+void TBuilder::makePhoto(int index)
+{
+    TRandom &r = m_extra;
+    const TPerson &p = m_people.at(index);
+    if (!m_photos || !r.percent(p.leaving >= 0 ? 30 : 80))
+        return;
+    m_photoRows.rows << QVariantList{EmpId(index), QStringLiteral(".jpg"), PortraitJpeg(r, p.male)};
+}
+
+TRows TBuilder::ReturnRows() const
+{
+    TRows t{QStringLiteral("empback"), QString(),
+            {"JoutId", "Backdate", "BackDeptId", "BackDuty", "Backman", "Backmarks"}, {}};
+    for (int k = 0; k < m_returns.size(); ++k) {
+        const TLeaving &back = m_returns.at(k);
+        const TPerson &p = m_people.at(back.person);
+        t.rows << QVariantList{JoutId(int(m_leavings.size()) + k), back.disdate, DeptId(p.joinDept), p.joinDuty,
+                               back.disman, back.dismarks};
+    }
+    return t;
+}
+
 TRows TBuilder::LeavingRows() const
 {
     TRows t{QStringLiteral("empjout"), QString(),
@@ -348,6 +395,12 @@ TRows TBuilder::LeavingRows() const
         const TPerson &p = m_people.at(leaving.person);
         t.rows << QVariantList{JoutId(l), EmpId(leaving.person), p.dutyDate, DeptId(p.dept), p.duty, leaving.disdate,
                                leaving.distype, leaving.disman, leaving.dismarks};
+    }
+    for (int k = 0; k < m_pastLeavings.size(); ++k) {
+        const TLeaving &leaving = m_pastLeavings.at(k);
+        const TPerson &p = m_people.at(leaving.person);
+        t.rows << QVariantList{JoutId(int(m_leavings.size()) + k), EmpId(leaving.person), p.join, DeptId(p.joinDept),
+                               p.joinDuty, leaving.disdate, leaving.distype, leaving.disman, leaving.dismarks};
     }
     return t;
 }
