@@ -19,11 +19,18 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The joins of the employee list and of ReadEmployee: employees without
 // employment row, leaving, department or probation stay in the result.
-const QString kListSelect = QStringLiteral(
-    "select e.*, j.*, a.Name as DutyDeptName, j.DutyDeptId, a.Code as DutyDeptCode, a.Id as DeptId, d.Disdate, "
-    "d.Distype, d.Disman, d.Dismarks, t.*, t.EmpId as TryId from employee e left join empjoin j on e.Id=j.EmpId "
-    "left join empjout d on e.JoutId=d.Id left join department a on a.Id=j.DutyDeptId "
-    "left join emptrials t on e.Id=t.EmpId %s");
+// The years of birth and joining come with the rows, so that the ages are
+// calculated without reading a date per row.
+QString listSelect()
+{
+    const TDialect &d = gDatabase->Dialect();
+    return QStringLiteral(
+               "select e.*, j.*, a.Name as DutyDeptName, j.DutyDeptId, a.Code as DutyDeptCode, a.Id as DeptId, "
+               "d.Disdate, d.Distype, d.Disman, d.Dismarks, t.*, t.EmpId as TryId, %1 as BirthYear, %2 as JoinYear "
+               "from employee e left join empjoin j on e.Id=j.EmpId left join empjout d on e.JoutId=d.Id "
+               "left join department a on a.Id=j.DutyDeptId left join emptrials t on e.Id=t.EmpId %s")
+        .arg(d.YearOf(QStringLiteral("e.Birthday")), d.YearOf(QStringLiteral("j.Joindate")));
+}
 
 // The settings row keeping the largest employee key ever handed out.  It
 // never goes down, so a deleted employee's key (and whatever rows still
@@ -140,6 +147,9 @@ TEmployeeSet::TEmployeeSet()
     m_testDate = date("TestDate", S("转正日期"));
     m_testman = wide("Testman", 30, S("考核人"));
     m_tryResult = memo("TryResult", S("考核结果"), true);
+    m_birthYear = AddField(TIntegerField, QStringLiteral("BirthYear"), 0, false, QString());
+    m_joinYear = AddField(TIntegerField, QStringLiteral("JoinYear"), 0, false, QString());
+    m_thisYear = ClockToday().year();
     m_dataSet.OnCalcFields = [this](TDataSet &ds) { calcFields(ds); };
 }
 
@@ -149,15 +159,14 @@ void TEmployeeSet::calcFields(TDataSet &)
 {
     // Calendar years: the year of today minus the year of the date; the
     // joining year counts as the first year of work.
-    const int year = ClockToday().year();
-    if (m_birthday->IsNull())
+    if (m_birthYear->IsNull())
         m_age->Clear();
     else
-        m_age->SetValue(year - m_birthday->AsDateTime().date().year());
-    if (m_joindate->IsNull())
+        m_age->SetValue(m_thisYear - m_birthYear->AsInteger());
+    if (m_joinYear->IsNull())
         m_ageOfWork->Clear();
     else
-        m_ageOfWork->SetValue(year - m_joindate->AsDateTime().date().year() + 1);
+        m_ageOfWork->SetValue(m_thisYear - m_joinYear->AsInteger() + 1);
 }
 
 // ============================================================================
@@ -289,7 +298,8 @@ int TEmployeeSet::Search()
     contains(w.DismarksFld(), "d.Dismarks");
     equals(w.DismanFld(), "d.Disman");
 
-    return Open(c.ApplyWhere(kListSelect), c.Params());
+    m_thisYear = ClockToday().year();
+    return Open(c.ApplyWhere(listSelect()), c.Params());
 }
 
 // ============================================================================
@@ -393,6 +403,12 @@ void TEmployeeSet::SetAsEmployee(const REmployee &r)
     m_dutyDeptName->SetValue(r.DutyDeptName);
     m_dutyName->SetValue(r.DutyName);
     m_testDate->SetValue(r.TestDate);
+    auto yearOf = [](const QVariant &v) {
+        const QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        return v.isNull() || !dt.isValid() ? QVariant() : QVariant(dt.date().year());
+    };
+    m_birthYear->SetValue(yearOf(r.Birthday));
+    m_joinYear->SetValue(yearOf(r.Joindate));
     if (!editing)
         ds.Post();
 }
@@ -486,17 +502,19 @@ bool TEmployeeSet::ReadEmployee(int id, REmployee &r)
 
 int TEmployeeSet::NewEmployeeKey()
 {
-    return InTransaction([] {
+    // One statement moves the mark past both itself and the largest key in
+    // the table and returns it; its row lock makes concurrent savers wait
+    // their turn.
+    const QString sql = QStringLiteral(
+        "update keyvalue set Vint=(case when coalesce(Vint, 0)>=(select coalesce(max(Id), 0) from employee) "
+        "then coalesce(Vint, 0) else (select coalesce(max(Id), 0) from employee) end)+1 where KeyId=:K returning Vint");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QVariant key = scalar(sql, {DBParam(QStringLiteral("K"), kEmployeeKeyMark)});
+        if (key.isValid() && !key.isNull())
+            return key.toInt();
         ensureKeyMarkRow();
-        // One statement moves the mark past both itself and the largest key
-        // in the table; the row lock makes concurrent savers wait their turn.
-        gDatabase->ExecSQL(
-            QStringLiteral("update keyvalue set Vint=(case when coalesce(Vint, 0)>=(select coalesce(max(Id), 0) from employee) "
-                           "then coalesce(Vint, 0) else (select coalesce(max(Id), 0) from employee) end)+1 where KeyId=:K"),
-            {DBParam(QStringLiteral("K"), kEmployeeKeyMark)});
-        return scalar(QStringLiteral("select Vint from keyvalue where KeyId=:K"), {DBParam(QStringLiteral("K"), kEmployeeKeyMark)})
-            .toInt();
-    });
+    }
+    throw EError(QStringLiteral("无法分配新的职员编号."));
 }
 
 void TEmployeeSet::StoreEmployee(REmployee &r)
@@ -549,7 +567,9 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
             if (withDutyDate)
                 join << DBParam(QStringLiteral("DutyDate"), r.DutyDate);
             try {
-                if (!exists(QStringLiteral("select EmpId from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), id)})) {
+                // A new key has no employment row yet: nobody ever had it.
+                if (newId > 0
+                    || !exists(QStringLiteral("select EmpId from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), id)})) {
                     if (!withDutyDate)
                         join << DBParam(QStringLiteral("DutyDate"), QVariant());
                     needOne(gDatabase->ExecSQL(
@@ -571,7 +591,9 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
                             kNoValidFlagText);
                 }
             } catch (const EDbError &e) {
-                if (e.isUniqueViolation() && !r.Code.isEmpty())
+                if (e.isUniqueViolation() && !r.Code.isEmpty()
+                    && exists(QStringLiteral("select EmpId from empjoin where Code=:Code and EmpId<>:EmpId"),
+                              {DBParam(QStringLiteral("Code"), r.Code), DBParam(QStringLiteral("EmpId"), id)}))
                     throw EDuplicateCode(r.Code);
                 throw;
             }
@@ -579,7 +601,8 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
             // Probation row: the regular-employee date.
             const TDBParameters trial = {DBParam(QStringLiteral("TestDate"), orNull(r.TestDate)),
                                          DBParam(QStringLiteral("EmpId"), id)};
-            if (!exists(QStringLiteral("select EmpId from emptrials where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), id)})) {
+            if (newId > 0
+                || !exists(QStringLiteral("select EmpId from emptrials where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), id)})) {
                 needOne(gDatabase->ExecSQL(QStringLiteral("insert into emptrials(TestDate, EmpId)values(:TestDate, :EmpId)"), trial),
                         kNoValidFlagText);
             } else {

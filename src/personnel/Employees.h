@@ -149,6 +149,8 @@ private:
     TField *m_code, *m_yangBaoId, *m_yiBaoId, *m_joindate, *m_employType, *m_comeFrom, *m_deptId, *m_dutyDeptCode,
         *m_dutyDeptName, *m_dutyName, *m_bankId, *m_disDate, *m_disType, *m_dismarks, *m_disman, *m_tryId, *m_tryJob,
         *m_tryDate1, *m_tryDate2, *m_tryWage, *m_tryPlan, *m_testDate, *m_testman, *m_tryResult;
+    TField *m_birthYear, *m_joinYear;   // hidden: the years the ages are counted from
+    int m_thisYear;
 };
 
 // A save refused because another employee already has the code.
