@@ -148,6 +148,45 @@ private Q_SLOTS:
         QCOMPARE(importer.PreviewDataSet()->RecordCount(), 0);
     }
 
+    // One cell into one field of a new preview row.
+    void cellConversion_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QVariant>("stored");   // invalid: refused
+        QTest::newRow("phone number cell") << "Tel" << QVariant(qint64(13800138000)) << QVariant("13800138000");
+        QTest::newRow("whole double as text") << "IdCode" << QVariant(330102.0) << QVariant("330102");
+        QTest::newRow("text trimmed") << "Name" << QVariant("  O'Brien\\ ") << QVariant("O'Brien\\");
+        QTest::newRow("date cell into text") << "OtherNote" << QVariant(QDate(2020, 1, 2)) << QVariant("2020-01-02");
+        QTest::newRow("date text") << "Birthday" << QVariant("1985/3/7") << QVariant(QDateTime(QDate(1985, 3, 7), QTime(0, 0)));
+        QTest::newRow("date before 1900") << "Birthday" << QVariant("1899-12-31") << QVariant(QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
+        QTest::newRow("date after 9999") << "Birthday" << QVariant("10000-01-01") << QVariant();
+        QTest::newRow("number as date") << "Joindate" << QVariant(42.0) << QVariant();
+        QTest::newRow("height text") << "Stature" << QVariant(" 172 ") << QVariant(172);
+        QTest::newRow("height letters") << "Stature" << QVariant("高") << QVariant();
+        QTest::newRow("height too large") << "Stature" << QVariant(1e12) << QVariant();
+        QTest::newRow("blank clears") << "Name" << QVariant("   ") << QVariant();
+    }
+    void cellConversion()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, cell);
+        QFETCH(QVariant, stored);
+        TEmployeeImporter importer;
+        TField *f = importer.Staging()->FieldByName(field);
+        importer.PreviewDataSet()->Append();
+        const bool refusedExpected = !stored.isValid() && !cell.toString().trimmed().isEmpty();
+        try {
+            importer.SetFieldValue(f, cell);
+            QVERIFY2(!refusedExpected, "the value was accepted");
+            QCOMPARE(f->Value(), stored);
+        } catch (const EError &e) {
+            QVERIFY2(refusedExpected, qPrintable(e.text()));
+            QVERIFY(e.text().startsWith(QStringLiteral("第1行 ")));
+        }
+        importer.PreviewDataSet()->Cancel();
+    }
+
     void exampleWorkbookMapsEveryField()
     {
         gFieldCaptions = m_saved;
