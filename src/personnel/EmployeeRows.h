@@ -64,8 +64,8 @@ inline void needOne(int rows, const QString &text)
         throw ENoRow(text);
 }
 
-// A cached row to edit: the current one, or a new one when the data set is
-// not in an edit state (writes by field name; absent fields are skipped).
+// Writes a field of the row being edited, by name; a field the data set
+// does not have is skipped.
 inline void put(TSqlDataSet &set, const QString &name, const QVariant &value)
 {
     if (TField *f = set.FindField(name))

@@ -120,8 +120,6 @@ bool TEmpHistorySet::removeCurrent(const QString &table)
     return true;
 }
 
-void TEmpHistorySet::RemoveCurrentRow() { removeCurrent(m_table); }
-
 // ============================================================================
 // The three tables
 // ============================================================================

@@ -41,7 +41,6 @@ public:
     };
 
     void OpenFor(int empId);
-    void RemoveCurrentRow();
 
 protected:
     TEmpHistorySet(const QString &table, const QList<Column> &columns);

@@ -157,16 +157,17 @@ private Q_SLOTS:
     void certificateHints_data()
     {
         QTest::addColumn<QString>("hint");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("expected");   // empty: judged from the dates below
         // Certificates: 1 no end, 2 yesterday, 3 tomorrow, 4 in 30 days, 5 in
         // 31 days, 6 Sunday of this week, 7 Saturday of this week, 8 Sunday
-        // of next week, 9 Saturday of next week.
-        QTest::newRow("有效") << "有效" << "1,3,4,5,6,7,8,9";
+        // of next week, 9 Saturday of next week.  Which of 2 to 9 are past,
+        // this week or next week depends on the weekday.
+        QTest::newRow("有效") << "有效" << "";
         QTest::newRow("永久有效") << "永久有效" << "1";
-        QTest::newRow("失效") << "失效" << "2";
-        QTest::newRow("本周") << "本周" << "6,7";
-        QTest::newRow("下周") << "下周" << "8,9";
-        QTest::newRow("提醒") << "提醒" << "3,4";
+        QTest::newRow("失效") << "失效" << "";
+        QTest::newRow("本周") << "本周" << "";
+        QTest::newRow("下周") << "下周" << "";
+        QTest::newRow("提醒") << "提醒" << "";
         QTest::newRow("other text") << "全部" << "1,2,3,4,5,6,7,8,9";
     }
     void certificateHints()
@@ -187,8 +188,7 @@ private Q_SLOTS:
         set.Where()->ValidHintFld()->SetValue(hint);
         set.Search();
         QString want = expected;
-        if (hint != "永久有效" && hint != "全部") {
-            // Which rows belong depends on the weekday: judged from the dates.
+        if (expected.isEmpty()) {
             QStringList ids;
             for (int i = 0; i < ends.size(); ++i) {
                 const QVariant e = ends.at(i);
