@@ -1,7 +1,8 @@
 #pragma once
 // A demonstration company: fills an empty database with a department tree,
-// employees with their employment data, probations, transfers, leavings,
-// contracts, certificates, family, education and work history, plus the pick
+// employees with their employment data, probations, transfers, leavings and
+// returns, contracts, certificates, family, education and work history,
+// photographs, plus the pick
 // lists, reminder periods and company record those rows use.
 //
 // Everything follows from the seed and the workstation's date (ClockToday):
@@ -17,6 +18,7 @@ namespace DemoCompany {
 struct Options {
     int employees = 200;        // 1 to MaxEmployees
     quint32 seed = 20130312;
+    bool photos = true;         // photographs for most employees
 };
 
 // What one run wrote.
@@ -31,6 +33,8 @@ struct Summary {
     int relations = 0;          // relationship rows
     int educations = 0;
     int workHistories = 0;      // workstory rows
+    int returns = 0;            // empback rows, each ending a further empjout row
+    int photos = 0;             // photo rows (small JPEG portraits)
     int pickLists = 0;          // empty pick lists that were filled
     int settings = 0;           // reminder periods that were set
     bool companyFilled = false; // the company record had no name and got one

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -63,7 +64,7 @@ QString canonical(const QVariant &v)
 }
 
 const QStringList kTables = {"department", "employee", "empjoin", "empjout", "emptrials", "postmove", "contracts",
-                             "certificates", "relationship", "education", "workstory"};
+                             "certificates", "relationship", "education", "workstory", "empback", "photo"};
 
 // A digest of every generated row and of the filled settings.
 QByteArray digest()
@@ -133,7 +134,9 @@ private Q_SLOTS:
         QCOMPARE(countOf("employee"), 300);
         QCOMPARE(countOf("empjoin"), 300);
         QCOMPARE(countOf("department"), s.departments);
-        QCOMPARE(countOf("empjout"), s.leavings);
+        QCOMPARE(countOf("empjout"), s.leavings + s.returns);
+        QCOMPARE(countOf("empback"), s.returns);
+        QCOMPARE(countOf("photo"), s.photos);
         QCOMPARE(countOf("emptrials"), s.trials);
         QCOMPARE(countOf("postmove"), s.transfers);
         QCOMPARE(countOf("contracts"), s.contracts);
@@ -141,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(countOf("relationship"), s.relations);
         QCOMPARE(countOf("education"), s.educations);
         QCOMPARE(countOf("workstory"), s.workHistories);
-        for (int n : {s.leavings, s.trials, s.transfers, s.contracts, s.certificates, s.relations, s.educations,
+        for (int n : {s.leavings, s.returns, s.photos, s.trials, s.transfers, s.contracts, s.certificates, s.relations, s.educations,
                       s.workHistories})
             QVERIFY(n > 0);
         QCOMPARE(s.settings, 2);
@@ -295,6 +298,22 @@ private Q_SLOTS:
         for (const char *table : {"relationship", "education", "workstory", "emptrials", "certificates"}) {
             for (const QVariantList &r : rowsOf(QStringLiteral("select EmpId from %1").arg(QLatin1String(table))))
                 QVERIFY2(joins.contains(r.first().toInt()), table);
+        }
+        // Returns end a leaving of an employee who is in service again.
+        for (const QVariantList &b : rowsOf("select o.EmpId, o.Disdate, b.Backdate, e.JoutId from empback b "
+                                            "join empjout o on o.Id=b.JoutId join employee e on e.Id=o.EmpId")) {
+            QVERIFY(b.at(3).isNull());
+            QVERIFY(dateOf(b.at(1)) >= joins.value(b.at(0).toInt()));
+            QVERIFY(dateOf(b.at(2)) > dateOf(b.at(1)) && dateOf(b.at(2)) <= today);
+        }
+        QCOMPARE(countOf("empback"), s.returns);
+        // Photographs for most, each a small JPEG portrait.
+        QVERIFY(s.photos > 250 && s.photos < 500);
+        for (const QVariantList &p : rowsOf("select EmpId, Ext, Photo from photo")) {
+            QVERIFY(joins.contains(p.at(0).toInt()));
+            QCOMPARE(p.at(1).toString(), QString(".jpg"));
+            const QImage image = QImage::fromData(p.at(2).toByteArray(), "JPG");
+            QCOMPARE(image.size(), QSize(48, 64));
         }
         for (const QVariantList &t : rowsOf("select EmpId, TryDate1, TryDate2, TestDate from emptrials")) {
             QCOMPARE(dateOf(t.at(1)), joins.value(t.at(0).toInt()));

@@ -1,0 +1,23 @@
+#pragma once
+// Hire records: the hire columns of an employee's employment row, shown
+// with his application (the hire view exists only for applicants).
+
+#include "data/RecordSet.h"
+#include "personnel/EmployeeRecords.h"
+
+class TEmpjoinSet : public TQuerySet {
+public:
+    TEmpjoinSet();
+
+    void OpenHire(int empId);
+    REmpjoin AsData() const;
+    // Writes the hire columns (update when the row's Id is not 0, else
+    // insert), then posts the cached row and returns it in the record; on
+    // failure the row edit is cancelled.  An Id not in the cache shows
+    // "没有定位到%d".
+    bool SaveHire(REmpjoin &r);
+    static bool SaveHireOf(REmpjoin &r);
+    // Deletes the employee's employment row (right 39).
+    static bool RemoveHire(const REmpjoin &r);
+    static bool Fetch(int empId, int direction, REmpjoin &out);
+};

@@ -1,0 +1,4 @@
+#pragma once
+// The importers the list windows start.
+
+#include "personnel/EmployeeImporter.h"
