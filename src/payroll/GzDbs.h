@@ -1,0 +1,9 @@
+#pragma once
+// Payroll data classes: account sets and items, salary formulas, payroll
+// rights.
+
+#include "payroll/GzFormula.h"
+#include "payroll/GzFormulaEval.h"
+#include "payroll/GzFormulaSql.h"
+#include "payroll/GzFormulaText.h"
+#include "payroll/GzRounding.h"
