@@ -7,3 +7,5 @@
 #include "payroll/GzFormulaSql.h"
 #include "payroll/GzFormulaText.h"
 #include "payroll/GzRounding.h"
+#include "payroll/GzAccountFields.h"
+#include "payroll/GzAccounts.h"
