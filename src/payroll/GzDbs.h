@@ -9,3 +9,4 @@
 #include "payroll/GzRounding.h"
 #include "payroll/GzAccountFields.h"
 #include "payroll/GzAccounts.h"
+#include "payroll/GzPayrollRights.h"
