@@ -10,3 +10,4 @@
 #include "payroll/GzAccountFields.h"
 #include "payroll/GzAccounts.h"
 #include "payroll/GzPayrollRights.h"
+#include "payroll/GzMonths.h"
