@@ -11,3 +11,4 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzPayrollRights.h"
 #include "payroll/GzMonths.h"
+#include "payroll/GzAccountable.h"
