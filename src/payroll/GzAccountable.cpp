@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/qxLib.h"
 #include "payroll/GzAccountFields.h"
+#include "payroll/GzFormulaEval.h"
 #include "payroll/GzFormulaSql.h"
 #include "payroll/GzFormulaText.h"
 #include "payroll/GzRounding.h"
@@ -211,13 +212,11 @@ void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
     std::vector<std::unique_ptr<TGzFormula>> parsed;
     QHash<QString, int> columnOfText;
     QList<Pending> pending;
-    QStringList texts;
     std::vector<const TGzFormula *> formulas;
     auto flush = [&] {
         if (!pending.isEmpty())
-            runBatch(index, pending, formulas, texts);
+            runBatch(index, pending, formulas);
         pending.clear();
-        texts.clear();
         formulas.clear();
         columnOfText.clear();
         parsed.clear();
@@ -248,7 +247,6 @@ void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
         }
         const int column = int(formulas.size());
         formulas.push_back(parsed.back().get());
-        texts << text;
         columnOfText.insert(text, column);
         pending << Pending{r, column};
         if (int(formulas.size()) >= BatchSize)
@@ -258,27 +256,33 @@ void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
 }
 
 void TgzAccountableSet::runBatch(int index, const QList<Pending> &pending,
-                                 const std::vector<const TGzFormula *> &formulas, const QStringList &texts)
+                                 const std::vector<const TGzFormula *> &formulas)
 {
     QList<QVariant> values;
     QList<QString> errors;
-    try {
-        values = TGzFormulaSql::Select(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
-    } catch (const EDbError &) {
-        // One formula spoils the statement: each on its own, so that only
-        // the failing ones stay empty.
-        values.clear();
+    if (CalcInProgram) {
         for (const TGzFormula *f : formulas) {
-            try {
-                values << TGzFormulaSql::Select({f}).value(0);
-                errors << QString();
-            } catch (const EDbError &e) {
-                values << QVariant();
-                errors << e.driverMessage();
+            const TFxValue v = TGzFormulaEval::Evaluate(*f);
+            values << (v.null ? QVariant() : v.type == TFxType::Text ? QVariant(v.text) : QVariant(v.number));
+        }
+    } else {
+        try {
+            values = TGzFormulaSql::Select(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
+        } catch (const EDbError &) {
+            // One formula spoils the statement: each on its own, so that only
+            // the failing ones stay empty.
+            values.clear();
+            for (const TGzFormula *f : formulas) {
+                try {
+                    values << TGzFormulaSql::Select({f}).value(0);
+                    errors << QString();
+                } catch (const EDbError &e) {
+                    values << QVariant();
+                    errors << e.driverMessage();
+                }
             }
         }
     }
-    Q_UNUSED(texts);
     for (const Pending &p : pending) {
         if (!errors.isEmpty() && !errors.at(p.column).isEmpty())
             fail(index, p.row, errors.at(p.column));

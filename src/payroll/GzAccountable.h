@@ -53,7 +53,10 @@ public:
     // of one calculation are also shown together in one message.
     const QList<RGzCalcError> &CalcErrors() const { return m_errors; }
     // Rows per statement in CalculateAll.
-    int BatchSize = 250;
+    int BatchSize = 500;
+    // Works the formulas out in the program instead of on the database (the
+    // same values; for checks and as the benchmark's lower bound).
+    bool CalcInProgram = false;
 
     // Writes the items, the gross total and the net pay of every row, row by
     // row in one transaction: at the first failure the rows before it stay
@@ -81,8 +84,7 @@ private:
 
     void calculate(const QList<int> &rows);
     void calculateItem(int item, const QList<int> &rows);
-    void runBatch(int item, const QList<Pending> &pending, const std::vector<const TGzFormula *> &formulas,
-                  const QStringList &texts);
+    void runBatch(int item, const QList<Pending> &pending, const std::vector<const TGzFormula *> &formulas);
     void apply(int item, int row, TFxType type, const QVariant &value);
     void fail(int item, int row, const QString &message);
     void writeCell(int row, TField *field, const QVariant &value);
