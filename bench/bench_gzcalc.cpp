@@ -122,6 +122,8 @@ void run(const QString &label, int n)
     const double floorCalcMs = c.ms();
 
     TgzAccountableSet set(b.account);
+    if (qEnvironmentVariableIsSet("BROVAN_GZ_BATCH"))
+        set.BatchSize = qEnvironmentVariableIntValue("BROVAN_GZ_BATCH");
     c.start();
     set.OpenRows(b.month, QString(), false);
     const double calcMs = c.ms();
@@ -171,6 +173,8 @@ int main(int argc, char *argv[])
         sizes = {1000, 10000};
     QTemporaryDir dir;
     for (int n : sizes) {
+        if (qEnvironmentVariableIsSet("BROVAN_GZ_SKIP_SQLITE"))
+            break;
         const QString path = dir.path() + QStringLiteral("/gz%1.db").arg(n);
         DatabaseCreator::CreateSQLiteFile(path);
         gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));

@@ -209,6 +209,7 @@ void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
     }
     // Formulas read once per distinct text: rows with the same values share
     // one column of the statement.
+    const int batch = BatchSize > 0 ? BatchSize : (gDatabase->Dialect().isServer() ? 500 : 50);
     std::vector<std::unique_ptr<TGzFormula>> parsed;
     QHash<QString, int> columnOfText;
     QList<Pending> pending;
@@ -249,7 +250,7 @@ void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
         formulas.push_back(parsed.back().get());
         columnOfText.insert(text, column);
         pending << Pending{r, column};
-        if (int(formulas.size()) >= BatchSize)
+        if (int(formulas.size()) >= batch)
             flush();
     }
     flush();

@@ -52,8 +52,10 @@ public:
     // The cells that failed in the last calculation, each once.  The failures
     // of one calculation are also shown together in one message.
     const QList<RGzCalcError> &CalcErrors() const { return m_errors; }
-    // Rows per statement in CalculateAll.
-    int BatchSize = 500;
+    // Rows per statement in CalculateAll; 0: 500 on the server, where each
+    // statement is a round trip, and 50 on the embedded engine, whose time
+    // to prepare a statement grows with the square of its parameters.
+    int BatchSize = 0;
     // Works the formulas out in the program instead of on the database (the
     // same values; for checks and as the benchmark's lower bound).
     bool CalcInProgram = false;
