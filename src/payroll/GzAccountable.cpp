@@ -418,3 +418,69 @@ void TgzAccountableSet::SaveValues()
     }
     gDatabase->CommitTrans();
 }
+
+bool TgzAccountableSet::RemoveRow(int rowId)
+{
+    const QString &table = m_account.Acountable;
+    const TDBParameters id{DBParam(QStringLiteral("Id"), rowId)};
+    struct NotOneRow {};
+    try {
+        InTransaction([&] {
+            QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select MonthempId from %1 where Id=:Id").arg(table), id);
+            const QVariant monthemp = q.next() ? q.value(0) : QVariant();
+            q.finish();
+            if (gDatabase->ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), id) != 1)
+                throw NotOneRow{};
+            if (gDatabase->ExecSQL(QStringLiteral("delete from gz_monthemp where Id=:Id"),
+                                   {DBParam(QStringLiteral("Id"), monthemp)}) != 1)
+                throw NotOneRow{};
+        });
+    } catch (const NotOneRow &) {
+        return false;
+    }
+    if (Active() && m_dataSet.Locate(QStringLiteral("Id"), rowId))
+        m_dataSet.Delete();
+    return true;
+}
+
+void TgzAccountableSet::ImportJijian()
+{
+    const int count = RecordCount();
+    const TField *empId = FieldByName(QStringLiteral("EmpId"));
+    // The sums of every month the rows belong to.
+    QHash<QPair<int, int>, QHash<int, double>> sums;
+    for (int r = 0; r < count; ++r) {
+        const QPair<int, int> ym(m_dataSet.Value(r, m_yearX).toInt(), m_dataSet.Value(r, m_monthX).toInt());
+        if (sums.contains(ym) || ym.second < 1 || ym.second > 12)
+            continue;
+        const QDate from(ym.first, ym.second, 1);
+        QSqlQuery q = gDatabase->RunQuery(
+            QStringLiteral("select EmpId, sum(BizQty*Price) from gz_jijians where BizDate>=:From and BizDate<:To group by EmpId"),
+            {DBParam(QStringLiteral("From"), QDateTime(from, QTime(0, 0))),
+             DBParam(QStringLiteral("To"), QDateTime(from.addMonths(1), QTime(0, 0)))});
+        QHash<int, double> month;
+        while (q.next())
+            month.insert(q.value(0).toInt(), q.value(1).toDouble());
+        q.finish();
+        sums.insert(ym, month);
+    }
+    QList<double> values;
+    values.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        const QPair<int, int> ym(m_dataSet.Value(r, m_yearX).toInt(), m_dataSet.Value(r, m_monthX).toInt());
+        values << sums.value(ym).value(m_dataSet.Value(r, empId).toInt(), 0.0);
+    }
+    InTransaction([&] {
+        for (int r = 0; r < count; ++r) {
+            gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set Jijian=:Jijian where Id=:Id"),
+                               {DBParam(QStringLiteral("Jijian"), values.at(r)),
+                                DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+        }
+    });
+    m_dataSet.DisableControls();
+    for (int r = 0; r < count; ++r)
+        writeCell(r, m_jijian, values.at(r));
+    m_dataSet.EnableControls();
+    if (!m_useStored)
+        CalculateAll();
+}

@@ -67,6 +67,16 @@ public:
     void SaveValues();
     std::function<void(int, int)> OnProgress;
 
+    // Removes one salary row of this account set and its employee-month in
+    // one transaction, and the row from the open rows.  True when both were
+    // deleted.
+    bool RemoveRow(int rowId);
+    // Sets every row's piece-rate wage to the sum of its employee's
+    // piece-rate records of the row's month (0 without records; importing
+    // twice changes nothing), writes them in one transaction and works the
+    // rows out again.
+    void ImportJijian();
+
 private:
     struct Item {
         int id = 0;

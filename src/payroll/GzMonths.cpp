@@ -4,6 +4,7 @@
 #include "data/DataClass.h"
 #include "data/Errors.h"
 #include "data/qxLib.h"
+#include "payroll/GzAccountFields.h"
 #include "payroll/GzAccounts.h"
 
 namespace {
@@ -246,5 +247,64 @@ void TgzMonthSet::DeleteAllMonths()
     InTransaction([&] {
         for (const RGzMonth &m : all)
             DeleteMonth(m, false);
+    });
+}
+
+int TgzMonthSet::CopyMonthValues(const RGzMonth &source, const RGzMonth &target)
+{
+    TgzAccountSet accounts;
+    accounts.OpenAll();
+    QList<RgzAccount> sets;
+    for (accounts.First(); !accounts.Eof(); accounts.Next())
+        sets << accounts.GetRecord();
+    return InTransaction([&] {
+        int written = 0;
+        for (const RgzAccount &a : std::as_const(sets)) {
+            GzCheckTableName(a.Acountable);
+            TgzAccountfieldsSet fields;
+            fields.OpenByAccount(a.Id);
+            QStringList columns;
+            for (fields.First(); !fields.Eof(); fields.Next())
+                columns << QStringLiteral("f%1").arg(fields.IdFld()->AsInteger());
+            if (columns.isEmpty())
+                continue;
+            // The source: the earliest row of each employee in that year and month.
+            TRecordSet src;
+            src.Open(QStringLiteral("select tb.*, me.EmpId from %1 tb, gz_monthemp me, gz_month m where tb.MonthempId=me.Id "
+                                    "and me.MonthId=m.Id and m.YearX=:YearX and m.MonthX=:MonthX order by m.Id, tb.Id")
+                         .arg(a.Acountable),
+                     {DBParam(QStringLiteral("YearX"), source.YearX), DBParam(QStringLiteral("MonthX"), source.MonthX)});
+            QHash<int, QVariantList> byEmployee;
+            const TField *emp = src.FieldByName(QStringLiteral("EmpId"));
+            for (src.First(); !src.Eof(); src.Next()) {
+                const int e = emp->AsInteger();
+                if (byEmployee.contains(e))
+                    continue;
+                QVariantList values;
+                for (const QString &c : std::as_const(columns))
+                    values << src.FieldByName(c)->Value();
+                byEmployee.insert(e, values);
+            }
+            // The target: this sheet's rows only.
+            TRecordSet dst;
+            dst.Open(QStringLiteral("select tb.Id, me.EmpId from %1 tb, gz_monthemp me where tb.MonthempId=me.Id "
+                                    "and me.MonthId=:MonthId").arg(a.Acountable),
+                     {DBParam(QStringLiteral("MonthId"), target.Id)});
+            QStringList assignments;
+            for (const QString &c : std::as_const(columns))
+                assignments << c + QStringLiteral("=:") + c;
+            const QString update = QStringLiteral("update %1 set %2 where Id=:Id").arg(a.Acountable, assignments.join(QStringLiteral(", ")));
+            for (dst.First(); !dst.Eof(); dst.Next()) {
+                const auto found = byEmployee.constFind(dst.FieldByName(QStringLiteral("EmpId"))->AsInteger());
+                if (found == byEmployee.constEnd())
+                    continue;
+                TDBParameters params;
+                for (int i = 0; i < columns.size(); ++i)
+                    params << DBParam(columns.at(i), found->at(i));
+                params << DBParam(QStringLiteral("Id"), dst.FieldByName(QStringLiteral("Id"))->AsInteger());
+                written += gDatabase->ExecSQL(update, params);
+            }
+        }
+        return written;
     });
 }

@@ -54,6 +54,12 @@ public:
     // "您不是表格审核人,不能取消审核该表格" and nothing changes.
     static bool ToggleCheck(RGzMonth &r);
     static bool MonthExists(const RGzMonth &r);
+    // In one transaction, for every account set with items: each row of the
+    // target sheet takes the stored item values of the same employee's row
+    // in the source's year and month (any sheet, the earliest).  Only the
+    // target sheet is written; the piece-rate wage, gross total and net pay
+    // are not copied.  Returns the number of rows written.
+    static int CopyMonthValues(const RGzMonth &source, const RGzMonth &target);
     // Its rows in every account set's table, its employee-months, then the
     // sheet; in a transaction of its own when ownTransaction is set.
     static void DeleteMonth(const RGzMonth &r, bool ownTransaction = true);

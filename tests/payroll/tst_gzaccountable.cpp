@@ -227,6 +227,37 @@ private Q_SLOTS:
         QVERIFY(!set.FieldByName(s.field("应发"))->Visible());
     }
 
+    void pieceRateAndRemoval()
+    {
+        RecordingSink sink;
+        Sheet s = makeSheet();
+        auto jijian = [](int id, const QDateTime &when, int qty, double price) {
+            exec("insert into gz_jijians(Id, BizDate, EmpId, BizQty, Price) values(:Id, :D, 1, :Q, :P)",
+                 {DBParam("Id", id), DBParam("D", when), DBParam("Q", qty), DBParam("P", price)});
+        };
+        jijian(1, QDateTime(QDate(2024, 5, 1), QTime(0, 0)), 10, 1.5);
+        jijian(2, QDateTime(QDate(2024, 5, 31), QTime(18, 0)), 4, 2.25);
+        jijian(3, QDateTime(QDate(2024, 6, 1), QTime(0, 0)), 100, 1.0);   // next month
+        TgzAccountableSet set(s.account);
+        set.OpenRows(s.month, QString(), false);
+        for (int pass = 0; pass < 2; ++pass) {   // twice: the sum, not doubled
+            set.ImportJijian();
+            QCOMPARE(shown(set, 0, "Jijian").toDouble(), 24.0);
+            QCOMPARE(shown(set, 0, s.field("计件") + "c").toDouble(), 24.0);
+            QCOMPARE(shown(set, 1, "Jijian").toDouble(), 0.0);
+            QCOMPARE(scalar("select Jijian from gz_monthemp where Id=1").toDouble(), 24.0);
+            QCOMPARE(scalar("select Jijian from gz_monthemp where Id=3").toDouble(), 0.0);
+        }
+
+        QVERIFY(!set.RemoveRow(99));
+        QCOMPARE(set.RecordCount(), 3);
+        QVERIFY(set.RemoveRow(2));
+        QCOMPARE(set.RecordCount(), 2);
+        QCOMPARE(scalar("select count(*) from gz_accoutable1 where Id=2").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_monthemp where Id=2").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_monthemp").toInt(), 2);
+    }
+
     void saveStopsAtFailure()
     {
         RecordingSink sink;

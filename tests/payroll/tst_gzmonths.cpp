@@ -156,6 +156,55 @@ private Q_SLOTS:
         QVERIFY(scalar("select Checkman from gz_month where Id=1").toString().isEmpty());
     }
 
+    void copyIntoOneSheetOnly()
+    {
+        TgzAccountSet accounts;
+        RgzAccount a;
+        a.AcountName = "甲";
+        QVERIFY(accounts.SaveAccount(a));
+        TgzAccountfieldsSet fields;
+        RgzAccountfield x, y;
+        x.AcountId = y.AcountId = a.Id;
+        x.FieldLabel = "基本";
+        y.FieldLabel = "说明";
+        y.FieldType = 1;
+        QVERIFY(fields.SaveField(x));
+        QVERIFY(fields.SaveField(y));
+        // Sheet 4 (2023-12) holds employees 1 and 2; sheets 2 and 3 are both
+        // 2024-02, each with employees 1 and 3.
+        int id = 0;
+        auto row = [&](int month, int emp, const QVariant &basic, const QVariant &note) {
+            ++id;
+            exec("insert into gz_monthemp(Id, MonthId, EmpId, Jijian) values(:Id, :M, :E, 5)",
+                 {DBParam("Id", id), DBParam("M", month), DBParam("E", emp)});
+            exec(QStringLiteral("insert into gz_accoutable1(Id, MonthempId, f%1, f%2) values(:Id, :Id, :B, :N)").arg(x.Id).arg(y.Id),
+                 {DBParam("Id", id), DBParam("B", basic), DBParam("N", note)});
+        };
+        row(4, 1, 1000.0, QStringLiteral("旧"));
+        row(4, 2, 2000.0, QVariant());
+        row(2, 1, QVariant(), QVariant());
+        row(2, 3, 7.0, QVariant());
+        row(3, 1, 9.0, QStringLiteral("另一张表"));
+        RGzMonth source, target;
+        QVERIFY(TgzMonthSet::LoadMonth(4, source));
+        QVERIFY(TgzMonthSet::LoadMonth(2, target));
+        QCOMPARE(TgzMonthSet::CopyMonthValues(source, target), 1);
+        auto value = [&](int rowId, int item) {
+            return scalar(QStringLiteral("select f%1 from gz_accoutable1 where Id=:Id").arg(item), {DBParam("Id", rowId)});
+        };
+        QCOMPARE(value(3, x.Id).toDouble(), 1000.0);
+        QCOMPARE(value(3, y.Id).toString(), QStringLiteral("旧"));
+        QCOMPARE(value(4, x.Id).toDouble(), 7.0);          // no source row: unchanged
+        QCOMPARE(value(5, x.Id).toDouble(), 9.0);          // the other sheet of the month: untouched
+        QCOMPARE(value(5, y.Id).toString(), QStringLiteral("另一张表"));
+        QCOMPARE(scalar("select Jijian from gz_monthemp where Id=3").toDouble(), 5.0);
+        // From a month without rows nothing changes.
+        RGzMonth empty = source;
+        empty.YearX = 2000;
+        QCOMPARE(TgzMonthSet::CopyMonthValues(empty, target), 0);
+        QCOMPARE(value(3, x.Id).toDouble(), 1000.0);
+    }
+
     void deletion()
     {
         TgzAccountSet accounts;
