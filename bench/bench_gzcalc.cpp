@@ -68,6 +68,30 @@ QByteArray checksum(const GzFixture::Built &b)
     return hash.result().toHex().left(16);
 }
 
+// Row by row through one prepared driver statement, the other floor of saving.
+double preparedFloor(TgzAccountableSet &set, const GzFixture::Built &b)
+{
+    QStringList assignments;
+    for (int id : b.itemIds)
+        assignments << QStringLiteral("f%1=?").arg(id);
+    QElapsedTimer t;
+    t.start();
+    gDatabase->BeginTrans();
+    QSqlQuery q(gDatabase->Connection());
+    q.prepare(QStringLiteral("update %1 set %2 where Id=?").arg(b.account.Acountable, assignments.join(", ")));
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        for (int k = 0; k < b.itemIds.size(); ++k) {
+            const QString name = QStringLiteral("f%1%2").arg(b.itemIds.at(k)).arg(b.calculated.at(k) ? "c" : "");
+            q.addBindValue(set.DataSet()->Value(r, set.FieldByName(name)));
+        }
+        q.addBindValue(set.DataSet()->Value(r, set.FieldByName("Id")));
+        q.exec();
+    }
+    q.finish();
+    gDatabase->CommitTrans();
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The floor of saving: the shown values of every row written set-based.
 double saveFloor(TgzAccountableSet &set, const GzFixture::Built &b, qint64 *statements)
 {
@@ -142,7 +166,9 @@ void run(const QString &label, int n)
     const qint64 scrollStatements = c.count();
 
     qint64 floorSaveStatements = 0;
-    const double floorSaveMs = saveFloor(set, b, &floorSaveStatements);
+    const double valuesMs = saveFloor(set, b, &floorSaveStatements);
+    const double preparedMs = preparedFloor(set, b);
+    const double floorSaveMs = qMin(valuesMs, preparedMs);
     c.start();
     set.SaveValues();
     const double saveMs = c.ms();
@@ -153,8 +179,8 @@ void run(const QString &label, int n)
                 calcStatements, floorCalcMs, calcMs / floorCalcMs);
     std::printf("  one edit:    %.1f ms in %lld statements; moving through all rows: %lld statements\n", editMs,
                 editStatements, scrollStatements);
-    std::printf("  save:        %.0f ms in %lld statements (set-based %.0f ms in %lld, ratio %.1f)\n", saveMs,
-                saveStatements, floorSaveMs, floorSaveStatements, saveMs / floorSaveMs);
+    std::printf("  save:        %.0f ms in %lld statements (floor: set-based %.0f ms in %lld, prepared row by row %.0f ms; "
+                "ratio %.1f)\n", saveMs, saveStatements, valuesMs, floorSaveStatements, preparedMs, saveMs / floorSaveMs);
     std::printf("  calculate + save %.0f ms against floor %.0f ms: ratio %.1f; net pay sum %.2f; checksum %s; %d messages\n",
                 calcMs + saveMs, floorCalcMs + floorSaveMs, (calcMs + saveMs) / (floorCalcMs + floorSaveMs), sum,
                 checksum(b).constData(), sink.shown);

@@ -377,36 +377,57 @@ void TgzAccountableSet::SaveValues()
             total = &item;
     }
 
+    auto writeRow = [&](int r) {
+        TDBParameters params;
+        for (const Item &item : std::as_const(m_items)) {
+            QVariant v = itemValue(r, item);
+            if (item.type != 1 && !v.isNull())
+                v = TGzRounding::FormatDecimals(v.toDouble(), item.decimals).toDouble();
+            params << DBParam(QStringLiteral("f%1").arg(item.id), v);
+        }
+        params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));
+        QVariant gross = 0.0;
+        if (total)
+            gross = itemValue(r, *total);
+        if (!m_items.isEmpty())
+            gDatabase->ExecSQL(update, params);
+        gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
+                           {DBParam(QStringLiteral("MonthTotal"), gross),
+                            DBParam(QStringLiteral("MonthPayment"), m_dataSet.Value(r, m_payment)),
+                            DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+    };
+
+    // Rows go in chunks, each under a savepoint; a chunk that fails is
+    // undone and written again row by row up to the failing row, so that the
+    // rows before it stay written.
+    const int chunk = 200;
     gDatabase->BeginTrans();
     int r = 0;
     try {
-        for (; r < count; ++r) {
-            TDBParameters params;
-            for (const Item &item : std::as_const(m_items)) {
-                QVariant v = itemValue(r, item);
-                if (item.type != 1 && !v.isNull())
-                    v = TGzRounding::FormatDecimals(v.toDouble(), item.decimals).toDouble();
-                params << DBParam(QStringLiteral("f%1").arg(item.id), v);
-            }
-            params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));
-            QVariant gross = 0.0;
-            if (total)
-                gross = itemValue(r, *total);
+        for (int from = 0; from < count; from += chunk) {
+            const int to = qMin(count, from + chunk);
             gDatabase->BeginTrans();
             try {
-                if (!m_items.isEmpty())
-                    gDatabase->ExecSQL(update, params);
-                gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
-                                   {DBParam(QStringLiteral("MonthTotal"), gross),
-                                    DBParam(QStringLiteral("MonthPayment"), m_dataSet.Value(r, m_payment)),
-                                    DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+                for (r = from; r < to; ++r)
+                    writeRow(r);
                 gDatabase->CommitTrans();
-            } catch (...) {
+            } catch (const EError &) {
                 gDatabase->RollbackTrans();
-                throw;
+                for (r = from; r < to; ++r) {
+                    gDatabase->BeginTrans();
+                    try {
+                        writeRow(r);
+                        gDatabase->CommitTrans();
+                    } catch (...) {
+                        gDatabase->RollbackTrans();
+                        throw;
+                    }
+                }
             }
-            if (OnProgress)
-                OnProgress(count, r + 1);
+            if (OnProgress) {
+                for (int done = from + 1; done <= to; ++done)
+                    OnProgress(count, done);
+            }
         }
     } catch (const EError &e) {
         // The rows before the failing one stay written.
