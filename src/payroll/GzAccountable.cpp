@@ -268,7 +268,7 @@ void TgzAccountableSet::runBatch(int index, const QList<Pending> &pending,
         }
     } else {
         try {
-            values = TGzFormulaSql::Select(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
+            values = TGzFormulaSql::SelectByShape(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
         } catch (const EDbError &) {
             // One formula spoils the statement: each on its own, so that only
             // the failing ones stay empty.

@@ -459,6 +459,10 @@ private:
             ++m_pos;
             DepthGuard guard(m_depth);
             const int operand = asNumber(parseUnary(), minus ? QStringLiteral("-") : QStringLiteral("+"));
+            if (minus && at(operand).op == TFxOp::Number) {
+                at(operand).number = -at(operand).number;   // a negative number is one literal
+                return operand;
+            }
             return minus ? make(TFxOp::Neg, TFxType::Number, {operand}) : operand;
         }
         return parsePrimary();
