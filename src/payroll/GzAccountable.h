@@ -77,6 +77,22 @@ public:
     // rows out again.
     void ImportJijian();
 
+    struct RImportResult {
+        int Rows = 0;              // sheet rows whose values were taken
+        QStringList Ambiguous;     // keys found on several rows (sheet or sheet set): nothing taken
+        QStringList NotFound;      // keys without a row
+        QStringList BadCells;      // "<key>: <column>" cells that are no number
+    };
+    // Fills the open rows from the first sheet of a spreadsheet (.xls, .xlsx,
+    // .csv): rows are matched by the code column when the sheet has one
+    // (headed with the employee code caption), else by "姓名"; the item
+    // columns (a calculated item's stored value under "<label>物理"), the
+    // net pay and the account numbers take the cells of the columns headed
+    // with their captions; fixed columns are never written.  A key that
+    // names several rows is reported, not written.  Nothing reaches the
+    // database before SaveValues.  Problems are shown in one message.
+    RImportResult ImportExcel(const QString &fileName);
+
 private:
     struct Item {
         int id = 0;

@@ -11,6 +11,7 @@
 #include "data/Errors.h"
 #include "payroll/GzDbs.h"
 
+#include <QFile>
 #include <QTest>
 
 using TestQuery::scalar;
@@ -256,6 +257,61 @@ private Q_SLOTS:
         QCOMPARE(scalar("select count(*) from gz_accoutable1 where Id=2").toInt(), 0);
         QCOMPARE(scalar("select count(*) from gz_monthemp where Id=2").toInt(), 0);
         QCOMPARE(scalar("select count(*) from gz_monthemp").toInt(), 2);
+    }
+
+    void importFromSpreadsheet()
+    {
+        RecordingSink sink;
+        Sheet s = makeSheet();
+        TgzAccountableSet set(s.account);
+        set.OpenRows(s.month, QString(), false);
+        sink.clear();
+        auto write = [](const QString &name, const QString &text) {
+            const QString path = TestDb::tempDir() + "/" + name;
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(text.toUtf8());
+            return path;
+        };
+        // By code: values, an empty cell, a cell that is no number, an
+        // unknown code, and columns that must not be written.
+        const QString byCode = write("bycode.csv",
+            "档案号,姓名,基本工资,扣款,应发物理,实发,计件工资,应发\n"
+            "A1,别名,6000,,999,5500,777,1\n"
+            "A2,李四,abc,10,,3000,777,1\n"
+            "A9,无名,1,1,1,1,1,1\n");
+        TgzAccountableSet::RImportResult r = set.ImportExcel(byCode);
+        QCOMPARE(r.Rows, 2);
+        QCOMPARE(r.NotFound, QStringList{"A9"});
+        QCOMPARE(r.BadCells, QStringList{"A2: 基本工资"});
+        QCOMPARE(shown(set, 0, s.field("基本工资")).toDouble(), 6000.0);
+        QVERIFY(shown(set, 0, s.field("扣款")).isNull());
+        QCOMPARE(shown(set, 0, s.field("应发")).toDouble(), 999.0);            // the stored value
+        QCOMPARE(shown(set, 0, s.field("应发") + "c").toDouble(), 6000 + 500 + 50 + 600 + 123.45);
+        QCOMPARE(shown(set, 0, "MonthPayment").toDouble(), 5500.0);
+        QCOMPARE(shown(set, 0, "EmpName").toString(), QStringLiteral("张三"));   // fixed
+        QCOMPARE(shown(set, 0, "Jijian").toDouble(), 123.45);                    // fixed
+        QCOMPARE(shown(set, 1, s.field("基本工资")).toDouble(), 3000.5);
+        QCOMPARE(shown(set, 1, s.field("扣款")).toDouble(), 10.0);
+        // The rows' own calculation failures, then the import's problems.
+        QCOMPARE(sink.messages().size(), 2);
+        QVERIFY(sink.lastText().contains(QStringLiteral("以下单元格不是数字, 没有导入: A2: 基本工资")));
+        // Nothing written yet.
+        QCOMPARE(scalar(QStringLiteral("select %1 from gz_accoutable1 where Id=1").arg(s.field("基本工资"))).toDouble(), 5000.0);
+
+        // By name: a name twice in the sheet, a name on two rows of the sheet set.
+        exec("update employee set Name='王五' where Id=2");
+        set.OpenRows(s.month, QString(), false);
+        const QString byName = write("byname.csv", "姓名,基本工资\n张三,1\n张三,2\n王五,5\n");
+        r = set.ImportExcel(byName);
+        QCOMPARE(r.Rows, 0);
+        QCOMPARE(r.Ambiguous, (QStringList{"张三", "王五"}));
+        QCOMPARE(shown(set, 0, s.field("基本工资")).toDouble(), 5000.0);
+
+        // Without a key column nothing happens.
+        r = set.ImportExcel(write("nokey.csv", "编号,基本工资\n1,2\n"));
+        QCOMPARE(r.Rows, 0);
+        QVERIFY(r.NotFound.isEmpty());
     }
 
     void saveStopsAtFailure()
