@@ -303,6 +303,10 @@ void TgzAccountableSet::apply(int index, int row, TFxType type, const QVariant &
                 cell = text;
         }
     } else {
+        if (type == TFxType::Text) {
+            fail(index, row, QStringLiteral("数字型项目的公式结果必须是数字"));
+            return;
+        }
         if (value.isNull()) {
             fail(index, row, QStringLiteral("计算结果为空(例如除数为零)"));
             return;

@@ -151,6 +151,14 @@ private Q_SLOTS:
         QVERIFY(sink.lastText().contains(QStringLiteral("张三 的 \"比例\"")));
         QVERIFY(sink.lastText().contains(QStringLiteral("李四 的 \"溢出\"")));
 
+        // A text where a number is due is refused for its row only.
+        exec(QStringLiteral("update gz_accountfields set FieldFormula='''x''' where Id=%1").arg(s.ids.value("日薪")));
+        TgzAccountableSet textual(s.account);
+        textual.OpenRows(s.month, QString(), false);
+        QVERIFY(shown(textual, 0, s.field("日薪") + "c").isNull());
+        QVERIFY(sink.lastText().contains(QStringLiteral("\"日薪\": 数字型项目的公式结果必须是数字")));
+        sink.clear();
+
         // Moving through the rows runs no statement.
         const qint64 before = gDatabase->StatementCount();
         double sum = 0;
