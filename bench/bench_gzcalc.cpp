@@ -1,0 +1,232 @@
+// Salary sheet of N employees x 30 items (18 formulas): the first full
+// calculation, one edit with its recalculation, moving through the rows and
+// saving, against the floors: the same calculation in the program, and a
+// set-based write (UPDATE ... FROM (VALUES ...), 500 rows per statement).
+//
+//   bench_gzcalc [N ...]                 SQLite in a temporary directory
+//   BROVAN_TEST_PG_PORT=... bench_gzcalc   also on that PostgreSQL server
+//                                          (database brovan_bench_gz, recreated)
+//
+// Prints times, ratios (ours / floor), statements per operation and a
+// checksum of every stored value, which must be the same on both engines.
+
+#include "../tests/payroll/GzSheetFixture.h"
+
+#include "data/ConnectionString.h"
+#include "data/DatabaseCreator.h"
+#include "data/MessageSink.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+class QuietSink : public IMessageSink {
+public:
+    int shown = 0;
+    MsgResult show(MsgKind, const QString &, const QString &text, MsgButtons) override
+    {
+        if (++shown <= 3)
+            std::printf("  message: %s\n", qPrintable(text.left(200)));
+        return MsgResult::Ok;
+    }
+};
+
+struct Clock {
+    QElapsedTimer timer;
+    qint64 statements = 0;
+    void start()
+    {
+        statements = gDatabase->StatementCount();
+        timer.start();
+    }
+    double ms() const { return timer.nsecsElapsed() / 1e6; }
+    qint64 count() const { return gDatabase->StatementCount() - statements; }
+};
+
+// Every stored item value, in row order, hashed.
+QByteArray checksum(const GzFixture::Built &b)
+{
+    QStringList columns;
+    for (int id : b.itemIds)
+        columns << QStringLiteral("f%1").arg(id);
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select %1 from %2 order by Id").arg(columns.join(", "), b.account.Acountable), {});
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    while (q.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = q.value(i);
+            const QString text = v.isNull() ? QStringLiteral("null")
+                : v.metaType().id() == QMetaType::QString ? v.toString() : QString::number(v.toDouble(), 'g', 17);
+            hash.addData(text.toUtf8());
+            hash.addData("|");
+        }
+    }
+    q.finish();
+    return hash.result().toHex().left(16);
+}
+
+// Row by row through one prepared driver statement, the other floor of saving.
+double preparedFloor(TgzAccountableSet &set, const GzFixture::Built &b)
+{
+    QStringList assignments;
+    for (int id : b.itemIds)
+        assignments << QStringLiteral("f%1=?").arg(id);
+    QElapsedTimer t;
+    t.start();
+    gDatabase->BeginTrans();
+    QSqlQuery q(gDatabase->Connection());
+    q.prepare(QStringLiteral("update %1 set %2 where Id=?").arg(b.account.Acountable, assignments.join(", ")));
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        for (int k = 0; k < b.itemIds.size(); ++k) {
+            const QString name = QStringLiteral("f%1%2").arg(b.itemIds.at(k)).arg(b.calculated.at(k) ? "c" : "");
+            q.addBindValue(set.DataSet()->Value(r, set.FieldByName(name)));
+        }
+        q.addBindValue(set.DataSet()->Value(r, set.FieldByName("Id")));
+        q.exec();
+    }
+    q.finish();
+    gDatabase->CommitTrans();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The floor of saving: the shown values of every row written set-based.
+double saveFloor(TgzAccountableSet &set, const GzFixture::Built &b, qint64 *statements)
+{
+    const bool pg = gDatabase->Dialect().isServer();
+    QStringList assignments;
+    for (int k = 0; k < b.itemIds.size(); ++k)
+        assignments << QStringLiteral("f%1=v.column%2").arg(b.itemIds.at(k)).arg(k + 2);
+    Clock c;
+    c.start();
+    gDatabase->BeginTrans();
+    const int rows = set.RecordCount();
+    for (int from = 0; from < rows; from += 500) {
+        QStringList tuples;
+        TDBParameters params;
+        for (int r = from; r < qMin(rows, from + 500); ++r) {
+            QStringList marks;
+            auto add = [&](const QVariant &v, const char *type) {
+                const QString name = QStringLiteral("p%1").arg(params.size());
+                params << DBParam(name, v);
+                marks << (pg ? QStringLiteral("cast(:%1 as %2)").arg(name, QLatin1String(type)) : QLatin1Char(':') + name);
+            };
+            add(set.DataSet()->Value(r, set.FieldByName("Id")), "integer");
+            for (int k = 0; k < b.itemIds.size(); ++k) {
+                const QString name = QStringLiteral("f%1%2").arg(b.itemIds.at(k)).arg(b.calculated.at(k) ? "c" : "");
+                const bool text = GzFixture::Items().at(k).type == 1;
+                add(set.DataSet()->Value(r, set.FieldByName(name)), text ? "varchar(50)" : "double precision");
+            }
+            tuples << QLatin1Char('(') + marks.join(',') + QLatin1Char(')');
+        }
+        gDatabase->Execute(QStringLiteral("update %1 set %2 from (values %3) as v where %1.Id=v.column1")
+                               .arg(b.account.Acountable, assignments.join(", "), tuples.join(',')),
+                           params);
+    }
+    gDatabase->CommitTrans();
+    *statements = c.count();
+    return c.ms();
+}
+
+void run(const QString &label, int n)
+{
+    QuietSink sink;
+    SetMessageSink(&sink);
+    Clock c;
+    c.start();
+    const GzFixture::Built b = GzFixture::Build(n, 20241213);
+    const double buildMs = c.ms();
+
+    TgzAccountableSet floorSet(b.account);
+    floorSet.CalcInProgram = true;
+    c.start();
+    floorSet.OpenRows(b.month, QString(), false);
+    const double floorCalcMs = c.ms();
+
+    TgzAccountableSet set(b.account);
+    if (qEnvironmentVariableIsSet("BROVAN_GZ_BATCH"))
+        set.BatchSize = qEnvironmentVariableIntValue("BROVAN_GZ_BATCH");
+    c.start();
+    set.OpenRows(b.month, QString(), false);
+    const double calcMs = c.ms();
+    const qint64 calcStatements = c.count();
+
+    c.start();
+    set.SetValue(n / 2, QStringLiteral("f%1").arg(b.itemIds.first()), 8888.88);
+    const double editMs = c.ms();
+    const qint64 editStatements = c.count();
+
+    c.start();
+    double sum = 0;
+    const TField *net = set.FieldByName(QStringLiteral("f%1c").arg(b.itemIds.at(28)));
+    for (set.First(); !set.Eof(); set.Next())
+        sum += net->AsFloat();
+    const qint64 scrollStatements = c.count();
+
+    qint64 floorSaveStatements = 0;
+    const double valuesMs = saveFloor(set, b, &floorSaveStatements);
+    const double preparedMs = preparedFloor(set, b);
+    const double floorSaveMs = qMin(valuesMs, preparedMs);
+    c.start();
+    set.SaveValues();
+    const double saveMs = c.ms();
+    const qint64 saveStatements = c.count();
+
+    std::printf("%-10s N=%-6d fixture %.0f ms\n", qPrintable(label), n, buildMs);
+    std::printf("  calculation: %.0f ms in %lld statements (program %.0f ms, ratio %.1f)\n", calcMs,
+                calcStatements, floorCalcMs, calcMs / floorCalcMs);
+    std::printf("  one edit:    %.1f ms in %lld statements; moving through all rows: %lld statements\n", editMs,
+                editStatements, scrollStatements);
+    std::printf("  save:        %.0f ms in %lld statements (floor: set-based %.0f ms in %lld, prepared row by row %.0f ms; "
+                "ratio %.1f)\n", saveMs, saveStatements, valuesMs, floorSaveStatements, preparedMs, saveMs / floorSaveMs);
+    std::printf("  calculate + save %.0f ms against floor %.0f ms: ratio %.1f; net pay sum %.2f; checksum %s; %d messages\n",
+                calcMs + saveMs, floorCalcMs + floorSaveMs, (calcMs + saveMs) / (floorCalcMs + floorSaveMs), sum,
+                checksum(b).constData(), sink.shown);
+    SetMessageSink(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 10000};
+    QTemporaryDir dir;
+    for (int n : sizes) {
+        if (qEnvironmentVariableIsSet("BROVAN_GZ_SKIP_SQLITE"))
+            break;
+        const QString path = dir.path() + QStringLiteral("/gz%1.db").arg(n);
+        DatabaseCreator::CreateSQLiteFile(path);
+        gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
+        run(QStringLiteral("SQLite"), n);
+        gDatabase->Close();
+    }
+    if (!qEnvironmentVariable("BROVAN_TEST_PG_PORT").isEmpty()) {
+        auto conn = [](const QString &db) {
+            return TConnectionString::Build({
+                {"Provider", "PostgreSQL"},
+                {"Data Source", qEnvironmentVariable("BROVAN_TEST_PG_HOST", "127.0.0.1")},
+                {"Port", qEnvironmentVariable("BROVAN_TEST_PG_PORT")},
+                {"Initial Catalog", db},
+                {"User ID", qEnvironmentVariable("BROVAN_TEST_PG_USER")},
+                {"Password", qEnvironmentVariable("BROVAN_TEST_PG_PASSWORD")},
+            });
+        };
+        for (int n : sizes) {
+            gDatabase->Open(conn(QStringLiteral("postgres")), false);
+            gDatabase->Execute(QStringLiteral("drop database if exists brovan_bench_gz"));
+            gDatabase->Execute(QStringLiteral("create database brovan_bench_gz encoding 'UTF8' template template0"));
+            gDatabase->Open(conn(QStringLiteral("brovan_bench_gz")), false);
+            DatabaseCreator::CreateFixedTables(*gDatabase);
+            run(QStringLiteral("PostgreSQL"), n);
+            gDatabase->Close();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,511 @@
+#include "payroll/GzAccountable.h"
+
+#include "admin/KeyValues.h"
+#include "data/DataClass.h"
+#include "data/Errors.h"
+#include "data/qxLib.h"
+#include "payroll/GzAccountFields.h"
+#include "payroll/GzFormulaEval.h"
+#include "payroll/GzFormulaSql.h"
+#include "payroll/GzFormulaText.h"
+#include "payroll/GzRounding.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+TFieldKind kindOf(int fieldType)
+{
+    switch (fieldType) {
+    case 1: return TWideStringField;
+    case 2: return TIntegerField;
+    default: return TFloatField;
+    }
+}
+
+qint64 cellKey(int item, int row) { return (qint64(item) << 32) | quint32(row); }
+
+} // namespace
+
+TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(account)
+{
+    GzCheckTableName(account.Acountable);
+    auto fixed = [this](TFieldKind kind, const char *name, int size, bool visible, const QString &caption) {
+        TField *f = AddField(kind, QString::fromLatin1(name), size, visible, caption);
+        m_fixed.insert(f->FieldName().toLower());
+        return f;
+    };
+    m_id = fixed(TIntegerField, "Id", 0, true, QString());
+    m_yearX = fixed(TIntegerField, "YearX", 0, true, QStringLiteral("年"));
+    m_monthX = fixed(TIntegerField, "MonthX", 0, true, QStringLiteral("月"));
+    m_monthempId = fixed(TIntegerField, "MonthempId", 0, false, QString());
+    fixed(TIntegerField, "EmpId", 0, false, QString());
+    m_empName = fixed(TWideStringField, "EmpName", 50, true, QStringLiteral("姓名"));
+    fixed(TWideStringField, "EmpCode", 50, true, gFieldCaptions.Code);
+    fixed(TIntegerField, "EmpDeptId", 0, false, QString());
+    fixed(TWideStringField, "EmpDeptName", 50, true, QStringLiteral("部门"));
+    m_duty = fixed(TWideStringField, "EmpDuty", 50, true, gFieldCaptions.Duty);
+    m_employType = fixed(TWideStringField, "EmployType", 50, true, gFieldCaptions.EmployType);
+    m_joindate = fixed(TDateTimeField, "Joindate", 0, true, QStringLiteral("入职日期"));
+    m_ageOfWork = fixed(TIntegerField, "AgeOfWork", 0, true, QStringLiteral("工龄"));
+    fixed(TWideStringField, "Gangchi", 50, true, QStringLiteral("岗次"));
+    fixed(TFloatField, "GangchiBZ", 0, true, QStringLiteral("岗次标准"));
+    fixed(TWideStringField, "Jineng", 50, true, QStringLiteral("技能"));
+    fixed(TFloatField, "JinengBZ", 0, true, QStringLiteral("技能标准"));
+    m_jijian = fixed(TFloatField, "Jijian", 0, true, QStringLiteral("计件工资"));
+    AddField(TWideStringField, QStringLiteral("BankId"), 50, true, QStringLiteral("工资帐号"));
+    AddField(TWideStringField, QStringLiteral("YiBaoId"), 50, true, QStringLiteral("医保帐号"));
+    AddField(TWideStringField, QStringLiteral("YangBaoId"), 50, true, QStringLiteral("养保帐号"));
+
+    TgzAccountfieldsSet fields;
+    fields.OpenByAccount(account.Id);
+    for (fields.First(); !fields.Eof(); fields.Next()) {
+        const RgzAccountfield r = fields.GetRecord();
+        Item item;
+        item.id = r.Id;
+        item.label = r.FieldLabel;
+        item.type = r.FieldType;
+        item.decimals = r.Xiaoshu;
+        item.formula = r.FieldFormula;
+        item.isTotal = r.IsTotal;
+        const int size = r.FieldType == 1 ? 50 : 0;
+        if (r.FieldFormula.trimmed().isEmpty()) {
+            item.formula.clear();
+            item.stored = AddField(kindOf(r.FieldType), r.FieldName, size, true, r.FieldLabel);
+        } else {
+            item.stored = AddField(kindOf(r.FieldType), r.FieldName, size, false, r.FieldLabel + QStringLiteral("物理"));
+            item.calc = fixed(kindOf(r.FieldType), qPrintable(r.FieldName + QLatin1Char('c')), size, true, r.FieldLabel);
+        }
+        m_items << item;
+    }
+    m_payment = AddField(TFloatField, QStringLiteral("MonthPayment"), 0, true, QStringLiteral("实发"));
+}
+
+void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode, bool useStored, int empId,
+                                 const QString &duty, const QString &employType)
+{
+    m_useStored = useStored;
+    QString conditions;
+    TDBParameters params;
+    if (empId > 0) {
+        conditions += QStringLiteral(" and e.Id=:EmpId");
+        params << DBParam(QStringLiteral("EmpId"), empId);
+    }
+    if (!deptCode.isEmpty()) {
+        conditions += QStringLiteral(" and dm.Code like :DeptCode ");
+        params << DBParam(QStringLiteral("DeptCode"), QString(deptCode + QLatin1Char('%')));
+    }
+    if (!employType.isEmpty()) {
+        conditions += QStringLiteral(" and me.EmployType=:EmployType");
+        params << DBParam(QStringLiteral("EmployType"), employType);
+    }
+    if (!duty.isEmpty()) {
+        conditions += QStringLiteral(" and me.EmpDuty=:EmpDuty");
+        params << DBParam(QStringLiteral("EmpDuty"), duty);
+    }
+    if (month.Id > 0) {
+        conditions += QStringLiteral(" and m.Id=:MonthId");
+        params << DBParam(QStringLiteral("MonthId"), month.Id);
+    }
+    // The calculated values and the seniority are kept with the rows.
+    QString kept = QStringLiteral("null as AgeOfWork");
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.calc)
+            kept += QStringLiteral(", null as ") + item.calc->FieldName();
+    }
+    Open(QStringLiteral("select d.*, e.Name as EmpName, ej.Code as EmpCode, ej.BankId, ej.YiBaoId, ej.YangBaoId, "
+                        "me.EmpId, me.EmpDeptId, dm.Name as EmpDeptName, me.EmpDuty, me.EmployType, me.Joindate, "
+                        "me.Gangchi, me.GangchiBZ, me.Jineng, me.JinengBZ, me.Jijian, me.MonthTotal, me.MonthPayment, "
+                        "me.MonthId, m.YearX, m.MonthX, %3 from (((((%1 d left join gz_monthemp me on d.MonthempId=me.Id)  "
+                        "left join gz_month m on me.MonthId=m.Id)  left join employee e on me.EmpId=e.Id)  "
+                        "left join empjoin ej on e.Id=ej.EmpId)  left join department dm on dm.Id=ej.DutyDeptId) "
+                        "where 1=1 %2 order by m.YearX, m.MonthX, me.EmpDeptId, d.Id")
+             .arg(m_account.Acountable, conditions, kept),
+         params);
+    fillAgeOfWork();
+    CalculateAll();
+}
+
+void TgzAccountableSet::fillAgeOfWork()
+{
+    m_dataSet.DisableControls();
+    for (int r = 0; r < RecordCount(); ++r) {
+        const QVariant join = m_dataSet.Value(r, m_joindate);
+        if (join.isNull() || !join.toDateTime().isValid())
+            continue;
+        writeCell(r, m_ageOfWork, m_dataSet.Value(r, m_yearX).toInt() - join.toDateTime().date().year() + 1);
+    }
+    m_dataSet.EnableControls();
+}
+
+void TgzAccountableSet::writeCell(int row, TField *field, const QVariant &value)
+{
+    m_dataSet.SetRecNo(row);
+    m_dataSet.Edit();
+    field->SetValue(value);
+    m_dataSet.Post();
+}
+
+QVariant TgzAccountableSet::itemValue(int row, const Item &item) const
+{
+    return m_dataSet.Value(row, item.shown());
+}
+
+void TgzAccountableSet::CalculateAll()
+{
+    QList<int> rows;
+    rows.reserve(RecordCount());
+    for (int r = 0; r < RecordCount(); ++r)
+        rows << r;
+    m_errors.clear();
+    m_failed.clear();
+    calculate(rows);
+}
+
+void TgzAccountableSet::CalcRow(int row)
+{
+    // Earlier failures of this row are forgotten: it is worked out afresh.
+    for (auto it = m_errors.begin(); it != m_errors.end();) {
+        if (it->Row == row)
+            it = m_errors.erase(it);
+        else
+            ++it;
+    }
+    for (int i = 0; i < m_items.size(); ++i)
+        m_failed.remove(cellKey(i, row));
+    calculate({row});
+}
+
+void TgzAccountableSet::calculate(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int firstError = int(m_errors.size());
+    const int current = m_dataSet.RecNo();
+    m_dataSet.DisableControls();
+    try {
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (m_items.at(i).calc)
+                calculateItem(i, rows);
+        }
+    } catch (...) {
+        m_dataSet.EnableControls();
+        throw;
+    }
+    if (current >= 0 && current < RecordCount())
+        m_dataSet.SetRecNo(current);
+    m_dataSet.EnableControls();
+    reportErrors(firstError);
+}
+
+void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
+{
+    const Item &item = m_items.at(index);
+    if (m_useStored) {
+        for (int r : rows)
+            writeCell(r, item.calc, m_dataSet.Value(r, item.stored));
+        return;
+    }
+    // Formulas read once per distinct text: rows with the same values share
+    // one column of the statement.
+    const int batch = BatchSize > 0 ? BatchSize : (gDatabase->Dialect().isServer() ? 500 : 50);
+    std::vector<std::unique_ptr<TGzFormula>> parsed;
+    QHash<QString, int> columnOfText;
+    QList<Pending> pending;
+    std::vector<const TGzFormula *> formulas;
+    auto flush = [&] {
+        if (!pending.isEmpty())
+            runBatch(index, pending, formulas);
+        pending.clear();
+        formulas.clear();
+        columnOfText.clear();
+        parsed.clear();
+    };
+    for (int r : rows) {
+        QList<RGzFormulaTerm> earlier;
+        earlier.reserve(index);
+        for (int j = 0; j < index; ++j)
+            earlier << RGzFormulaTerm{m_items.at(j).label, itemValue(r, m_items.at(j))};
+        RGzFormulaRow vars;
+        vars.AgeOfWork = m_dataSet.Value(r, m_ageOfWork);
+        vars.YearX = m_dataSet.Value(r, m_yearX).toInt();
+        vars.MonthX = m_dataSet.Value(r, m_monthX).toInt();
+        vars.Duty = m_dataSet.Value(r, m_duty).toString();
+        vars.EmployType = m_dataSet.Value(r, m_employType).toString();
+        vars.Jijian = m_dataSet.Value(r, m_jijian);
+        const QString text = TGzFormulaText::Substitute(item.formula, earlier, vars);
+        auto found = columnOfText.constFind(text);
+        if (found != columnOfText.constEnd()) {
+            pending << Pending{r, found.value()};
+            continue;
+        }
+        try {
+            parsed.push_back(std::make_unique<TGzFormula>(TGzFormula::Parse(text)));
+        } catch (const EError &e) {
+            fail(index, r, e.text());
+            continue;
+        }
+        const int column = int(formulas.size());
+        formulas.push_back(parsed.back().get());
+        columnOfText.insert(text, column);
+        pending << Pending{r, column};
+        if (int(formulas.size()) >= batch)
+            flush();
+    }
+    flush();
+}
+
+void TgzAccountableSet::runBatch(int index, const QList<Pending> &pending,
+                                 const std::vector<const TGzFormula *> &formulas)
+{
+    QList<QVariant> values;
+    QList<QString> errors;
+    if (CalcInProgram) {
+        for (const TGzFormula *f : formulas) {
+            const TFxValue v = TGzFormulaEval::Evaluate(*f);
+            values << (v.null ? QVariant() : v.type == TFxType::Text ? QVariant(v.text) : QVariant(v.number));
+        }
+    } else {
+        try {
+            values = TGzFormulaSql::SelectByShape(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
+        } catch (const EDbError &) {
+            // One formula spoils the statement: each on its own, so that only
+            // the failing ones stay empty.
+            values.clear();
+            for (const TGzFormula *f : formulas) {
+                try {
+                    values << TGzFormulaSql::Select({f}).value(0);
+                    errors << QString();
+                } catch (const EDbError &e) {
+                    values << QVariant();
+                    errors << e.driverMessage();
+                }
+            }
+        }
+    }
+    for (const Pending &p : pending) {
+        if (!errors.isEmpty() && !errors.at(p.column).isEmpty())
+            fail(index, p.row, errors.at(p.column));
+        else
+            apply(index, p.row, formulas[size_t(p.column)]->type(), values.value(p.column));
+    }
+}
+
+void TgzAccountableSet::apply(int index, int row, TFxType type, const QVariant &value)
+{
+    const Item &item = m_items.at(index);
+    QVariant cell;
+    if (item.type == 1) {
+        if (!value.isNull()) {
+            const QString text = type == TFxType::Text ? value.toString() : TGzFormulaText::NumberText(value.toDouble());
+            if (text != QLatin1String("0"))
+                cell = text;
+        }
+    } else {
+        if (type == TFxType::Text) {
+            fail(index, row, QStringLiteral("数字型项目的公式结果必须是数字"));
+            return;
+        }
+        if (value.isNull()) {
+            fail(index, row, QStringLiteral("计算结果为空(例如除数为零)"));
+            return;
+        }
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) {
+            fail(index, row, QStringLiteral("计算结果不是有效的数字"));
+            return;
+        }
+        cell = TGzRounding::CalculatedValue(d, item.decimals);
+    }
+    writeCell(row, item.calc, cell);
+}
+
+void TgzAccountableSet::fail(int index, int row, const QString &message)
+{
+    writeCell(row, m_items.at(index).calc, QVariant());
+    const qint64 key = cellKey(index, row);
+    if (m_failed.contains(key))
+        return;
+    m_failed.insert(key);
+    m_errors << RGzCalcError{m_items.at(index).label, m_dataSet.Value(row, m_empName).toString(), row, message};
+}
+
+void TgzAccountableSet::reportErrors(int from)
+{
+    const int count = int(m_errors.size()) - from;
+    if (count <= 0)
+        return;
+    QStringList lines;
+    for (int i = from; i < m_errors.size() && lines.size() < 10; ++i) {
+        const RGzCalcError &e = m_errors.at(i);
+        lines << QStringLiteral("%1 的 \"%2\": %3").arg(e.EmpName, e.ItemLabel, e.Message);
+    }
+    QString text = QStringLiteral("有 %1 处工资项目无法计算:\r\n").arg(count) + lines.join(QStringLiteral("\r\n"));
+    if (count > lines.size())
+        text += QStringLiteral("\r\n……");
+    ShowInfo(text);
+}
+
+void TgzAccountableSet::SetValue(int row, const QString &fieldName, const QVariant &value)
+{
+    if (IsFixedField(fieldName))
+        throw EError(QStringLiteral("\"%1\" 不能修改.").arg(fieldName));
+    TField *field = FieldByName(fieldName);
+    writeCell(row, field, value);
+    if (!m_useStored && field != m_payment)
+        CalcRow(row);
+}
+
+void TgzAccountableSet::SaveValues()
+{
+    const int count = RecordCount();
+    // A sheet locked (on any workstation) since it was opened is not written.
+    QSet<int> months;
+    const TField *monthId = FieldByName(QStringLiteral("MonthId"));
+    for (int r = 0; r < count; ++r)
+        months.insert(m_dataSet.Value(r, monthId).toInt());
+    for (int id : std::as_const(months)) {
+        RGzMonth m;
+        if (TgzMonthSet::LoadMonth(id, m) && TgzMonthSet::IsLocked(m))
+            throw EError(QStringLiteral("%1年%2月的工资表已经锁定, 不能保存.").arg(m.YearX).arg(m.MonthX));
+    }
+
+    QStringList assignments;
+    for (const Item &item : std::as_const(m_items))
+        assignments << QStringLiteral("f%1=:f%1").arg(item.id);
+    const QString update = QStringLiteral("update %1 set %2 where Id=:Id").arg(m_account.Acountable, assignments.join(QStringLiteral(", ")));
+    const Item *total = nullptr;
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.isTotal)
+            total = &item;
+    }
+
+    auto writeRow = [&](int r) {
+        TDBParameters params;
+        for (const Item &item : std::as_const(m_items)) {
+            QVariant v = itemValue(r, item);
+            if (item.type != 1 && !v.isNull())
+                v = TGzRounding::FormatDecimals(v.toDouble(), item.decimals).toDouble();
+            params << DBParam(QStringLiteral("f%1").arg(item.id), v);
+        }
+        params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));
+        QVariant gross = 0.0;
+        if (total)
+            gross = itemValue(r, *total);
+        if (!m_items.isEmpty())
+            gDatabase->ExecSQL(update, params);
+        gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
+                           {DBParam(QStringLiteral("MonthTotal"), gross),
+                            DBParam(QStringLiteral("MonthPayment"), m_dataSet.Value(r, m_payment)),
+                            DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+    };
+
+    // Rows go in chunks, each under a savepoint; a chunk that fails is
+    // undone and written again row by row up to the failing row, so that the
+    // rows before it stay written.
+    const int chunk = 200;
+    gDatabase->BeginTrans();
+    int r = 0;
+    try {
+        for (int from = 0; from < count; from += chunk) {
+            const int to = qMin(count, from + chunk);
+            gDatabase->BeginTrans();
+            try {
+                for (r = from; r < to; ++r)
+                    writeRow(r);
+                gDatabase->CommitTrans();
+            } catch (const EError &) {
+                gDatabase->RollbackTrans();
+                for (r = from; r < to; ++r) {
+                    gDatabase->BeginTrans();
+                    try {
+                        writeRow(r);
+                        gDatabase->CommitTrans();
+                    } catch (...) {
+                        gDatabase->RollbackTrans();
+                        throw;
+                    }
+                }
+            }
+            if (OnProgress) {
+                for (int done = from + 1; done <= to; ++done)
+                    OnProgress(count, done);
+            }
+        }
+    } catch (const EError &e) {
+        // The rows before the failing one stay written.
+        gDatabase->CommitTrans();
+        throw EError(QStringLiteral("保存 %1 的工资时出错:\r\n%2").arg(m_dataSet.Value(r, m_empName).toString(), e.text()));
+    } catch (...) {
+        gDatabase->RollbackTrans();
+        throw;
+    }
+    gDatabase->CommitTrans();
+}
+
+bool TgzAccountableSet::RemoveRow(int rowId)
+{
+    const QString &table = m_account.Acountable;
+    const TDBParameters id{DBParam(QStringLiteral("Id"), rowId)};
+    struct NotOneRow {};
+    try {
+        InTransaction([&] {
+            QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select MonthempId from %1 where Id=:Id").arg(table), id);
+            const QVariant monthemp = q.next() ? q.value(0) : QVariant();
+            q.finish();
+            if (gDatabase->ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), id) != 1)
+                throw NotOneRow{};
+            if (gDatabase->ExecSQL(QStringLiteral("delete from gz_monthemp where Id=:Id"),
+                                   {DBParam(QStringLiteral("Id"), monthemp)}) != 1)
+                throw NotOneRow{};
+        });
+    } catch (const NotOneRow &) {
+        return false;
+    }
+    if (Active() && m_dataSet.Locate(QStringLiteral("Id"), rowId))
+        m_dataSet.Delete();
+    return true;
+}
+
+void TgzAccountableSet::ImportJijian()
+{
+    const int count = RecordCount();
+    const TField *empId = FieldByName(QStringLiteral("EmpId"));
+    // The sums of every month the rows belong to.
+    QHash<QPair<int, int>, QHash<int, double>> sums;
+    for (int r = 0; r < count; ++r) {
+        const QPair<int, int> ym(m_dataSet.Value(r, m_yearX).toInt(), m_dataSet.Value(r, m_monthX).toInt());
+        if (sums.contains(ym) || ym.second < 1 || ym.second > 12)
+            continue;
+        const QDate from(ym.first, ym.second, 1);
+        QSqlQuery q = gDatabase->RunQuery(
+            QStringLiteral("select EmpId, sum(BizQty*Price) from gz_jijians where BizDate>=:From and BizDate<:To group by EmpId"),
+            {DBParam(QStringLiteral("From"), QDateTime(from, QTime(0, 0))),
+             DBParam(QStringLiteral("To"), QDateTime(from.addMonths(1), QTime(0, 0)))});
+        QHash<int, double> month;
+        while (q.next())
+            month.insert(q.value(0).toInt(), q.value(1).toDouble());
+        q.finish();
+        sums.insert(ym, month);
+    }
+    QList<double> values;
+    values.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        const QPair<int, int> ym(m_dataSet.Value(r, m_yearX).toInt(), m_dataSet.Value(r, m_monthX).toInt());
+        values << sums.value(ym).value(m_dataSet.Value(r, empId).toInt(), 0.0);
+    }
+    InTransaction([&] {
+        for (int r = 0; r < count; ++r) {
+            gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set Jijian=:Jijian where Id=:Id"),
+                               {DBParam(QStringLiteral("Jijian"), values.at(r)),
+                                DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+        }
+    });
+    m_dataSet.DisableControls();
+    for (int r = 0; r < count; ++r)
+        writeCell(r, m_jijian, values.at(r));
+    m_dataSet.EnableControls();
+    if (!m_useStored)
+        CalculateAll();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The salary table of one account set as the salary windows show it: one row
+// per employee-month with the employee's frozen data, the items as columns
+// and the calculated items worked out by the database.
+//
+// Calculated values are kept with the rows: they are worked out when rows
+// are opened (item by item in calculation order, a few hundred rows per
+// statement; a statement the engine refuses is repeated row by row, so only
+// the failing cells stay empty) and again for a row when one of its values
+// is edited.  Moving through the rows runs no statement.
+
+#include "data/RecordSet.h"
+#include "payroll/GzAccounts.h"
+#include "payroll/GzFormula.h"
+#include "payroll/GzMonths.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+// A cell that could not be worked out.
+struct RGzCalcError {
+    QString ItemLabel;
+    QString EmpName;
+    int Row = -1;
+    QString Message;
+};
+
+class TgzAccountableSet : public TQuerySet {
+public:
+    explicit TgzAccountableSet(const RgzAccount &account);
+
+    const RgzAccount &Account() const { return m_account; }
+
+    // Opens the rows of one sheet (all sheets when month.Id is 0), limited
+    // to an employee, a department code (his current department and those
+    // below it), a duty and an employment form when given, and works the
+    // calculated items out (or, with useStored, shows their stored values).
+    void OpenRows(const RGzMonth &month, const QString &deptCode, bool useStored, int empId = 0,
+                  const QString &duty = QString(), const QString &employType = QString());
+    bool UseStored() const { return m_useStored; }
+    bool IsFixedField(const QString &fieldName) const { return m_fixed.contains(fieldName.toLower()); }
+
+    // Works every calculated item out for every row.
+    void CalculateAll();
+    // Works the calculated items of one row (a visible row number) out.
+    void CalcRow(int row);
+    // Writes an item value or the net pay of a row and works the row out
+    // again; fixed fields are refused (EError).
+    void SetValue(int row, const QString &fieldName, const QVariant &value);
+
+    // The cells that failed in the last calculation, each once.  The failures
+    // of one calculation are also shown together in one message.
+    const QList<RGzCalcError> &CalcErrors() const { return m_errors; }
+    // Rows per statement in CalculateAll; 0: 500 on the server, where each
+    // statement is a round trip, and 50 on the embedded engine, whose time
+    // to prepare a statement grows with the square of its parameters.
+    int BatchSize = 0;
+    // Works the formulas out in the program instead of on the database (the
+    // same values; for checks and as the benchmark's lower bound).
+    bool CalcInProgram = false;
+
+    // Writes the items, the gross total and the net pay of every row, row by
+    // row in one transaction: at the first failure the rows before it stay
+    // written and the failure is raised (EError naming the employee).  A
+    // sheet locked meanwhile is refused before anything is written.
+    void SaveValues();
+    std::function<void(int, int)> OnProgress;
+
+    // Removes one salary row of this account set and its employee-month in
+    // one transaction, and the row from the open rows.  True when both were
+    // deleted.
+    bool RemoveRow(int rowId);
+    // Sets every row's piece-rate wage to the sum of its employee's
+    // piece-rate records of the row's month (0 without records; importing
+    // twice changes nothing), writes them in one transaction and works the
+    // rows out again.
+    void ImportJijian();
+
+    struct RImportResult {
+        int Rows = 0;              // sheet rows whose values were taken
+        QStringList Ambiguous;     // keys found on several rows (sheet or sheet set): nothing taken
+        QStringList NotFound;      // keys without a row
+        QStringList BadCells;      // "<key>: <column>" cells that are no number
+    };
+    // Fills the open rows from the first sheet of a spreadsheet (.xls, .xlsx,
+    // .csv): rows are matched by the code column when the sheet has one
+    // (headed with the employee code caption), else by "姓名"; the item
+    // columns (a calculated item's stored value under "<label>物理"), the
+    // net pay and the account numbers take the cells of the columns headed
+    // with their captions; fixed columns are never written.  A key that
+    // names several rows is reported, not written.  Nothing reaches the
+    // database before SaveValues.  Problems are shown in one message.
+    RImportResult ImportExcel(const QString &fileName);
+
+private:
+    struct Item {
+        int id = 0;
+        QString label;
+        int type = 0;
+        int decimals = 0;
+        QString formula;
+        bool isTotal = false;
+        TField *stored = nullptr;
+        TField *calc = nullptr;      // null for an input item
+        TField *shown() const { return calc ? calc : stored; }
+    };
+    struct Pending {
+        int row;
+        int column;   // in the statement; rows with the same text share one
+    };
+
+    void calculate(const QList<int> &rows);
+    void calculateItem(int item, const QList<int> &rows);
+    void runBatch(int item, const QList<Pending> &pending, const std::vector<const TGzFormula *> &formulas);
+    void apply(int item, int row, TFxType type, const QVariant &value);
+    void fail(int item, int row, const QString &message);
+    void writeCell(int row, TField *field, const QVariant &value);
+    void fillAgeOfWork();
+    void reportErrors(int from);
+    QVariant itemValue(int row, const Item &item) const;
+
+    RgzAccount m_account;
+    QList<Item> m_items;
+    QSet<QString> m_fixed;   // lower-case names
+    bool m_useStored = false;
+    QList<RGzCalcError> m_errors;
+    QSet<qint64> m_failed;   // item index << 32 | row
+    TField *m_empName = nullptr;
+    TField *m_ageOfWork = nullptr;
+    TField *m_joindate = nullptr;
+    TField *m_yearX = nullptr;
+    TField *m_monthX = nullptr;
+    TField *m_duty = nullptr;
+    TField *m_employType = nullptr;
+    TField *m_jijian = nullptr;
+    TField *m_id = nullptr;
+    TField *m_monthempId = nullptr;
+    TField *m_payment = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Payroll data classes: account sets and items, salary formulas, payroll
+// rights.
+
+#include "payroll/GzFormula.h"
+#include "payroll/GzFormulaEval.h"
+#include "payroll/GzFormulaSql.h"
+#include "payroll/GzFormulaText.h"
+#include "payroll/GzRounding.h"
+#include "payroll/GzAccountFields.h"
+#include "payroll/GzAccounts.h"
+#include "payroll/GzPayrollRights.h"
+#include "payroll/GzMonths.h"
+#include "payroll/GzAccountable.h"

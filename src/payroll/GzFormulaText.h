@@ -1,0 +1,45 @@
+#pragma once
+// The text of a salary formula before it is read: earlier items' names and
+// the bracket variables are replaced by the row's values.
+//   1. every earlier item (lower position in the calculation order), in that
+//      order: each occurrence of its label (case-sensitive, plain text) by
+//      its value; an empty value is "0", a number is written in its shortest
+//      form with up to 15 significant digits and "." as decimal point, a
+//      text is inserted as it stands;
+//   2. "%" by "/100";
+//   3. "[AgeOfWork]" ("0" when empty), "[YearX]", "[MonthX]";
+//   4. "[Duty]" and "[EmployType]" as quoted texts (quotes doubled);
+//   5. "[Jijian]" ("0" when empty).
+// A value starting with "-" that follows a minus is put in parentheses, so
+// that "A-B" with B = -50 reads "A-(-50)" and never "A--50".
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct RGzFormulaTerm {
+    QString Label;
+    QVariant Value;   // double, text or null
+};
+
+struct RGzFormulaRow {
+    QVariant AgeOfWork;   // integer or null
+    int YearX = 0;
+    int MonthX = 0;
+    QString Duty;
+    QString EmployType;
+    QVariant Jijian;      // double or null
+};
+
+class TGzFormulaText {
+public:
+    TGzFormulaText() = delete;
+
+    static QString Substitute(const QString &formula, const QList<RGzFormulaTerm> &earlier, const RGzFormulaRow &row);
+    // Shortest form with up to 15 significant digits ("2.1", "666.08", "3").
+    static QString NumberText(double v);
+    // A value as it is substituted: "0" when empty.
+    static QString ValueText(const QVariant &v);
+    // Every occurrence of token in text by value, with the minus rule above.
+    static QString ReplaceAll(const QString &text, const QString &token, const QString &value);
+};

@@ -1,0 +1,72 @@
+#pragma once
+// Salary sheets ("工资表"): one row of gz_month per sheet, visible to an
+// operator by his payroll rights; listing, navigation by creation order,
+// header, lock, check and deletion.
+
+#include "data/RecordSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+struct RGzMonth {
+    int Id = 0;
+    int YearX = 0;
+    int MonthX = 0;
+    QVariant DeptId;      // null for the whole company
+    QString DeptCode;     // filled by the new-sheet dialog only
+    QString DeptName;
+    QString Title;
+    QString Billman;
+    QString Checkman;
+    QDateTime BillTime;   // invalid: null
+    QDateTime CheckTime;  // invalid: null
+    bool Locked = false;
+};
+
+class TgzMonthSet : public TQuerySet {
+public:
+    TgzMonthSet();
+
+    // The sheets the logged-in operator may see (only sheet monthId when it
+    // is above 0), newest year and month first.
+    void OpenVisible(int monthId = 0);
+    RGzMonth GetRecord() const;
+    bool LocateMonth(const RGzMonth &r);
+
+    // "sa", or a rights row with AllDepts set for the logged-in operator.
+    static bool HasAllDepts();
+    static bool LoadMonth(int id, RGzMonth &r);
+    // Neighbours by Id (creation order) among the visible sheets; false,
+    // leaving r unchanged, when there is none.
+    static bool LastMonth(RGzMonth &r);
+    static bool PriorMonth(int id, RGzMonth &r);
+    static bool NextMonth(int id, RGzMonth &r);
+    static RGzMonth PreviousYearMonth(const RGzMonth &r);
+
+    // Title and department, with the server time as BillTime.
+    static bool UpdateHeader(RGzMonth &r);
+    static bool SetLocked(RGzMonth &r, bool locked);
+    // The stored flag, not the record's.
+    static bool IsLocked(const RGzMonth &r);
+    // Checks an unchecked sheet (the operator and the server time) or
+    // unchecks it; only its checker may uncheck it, anyone else gets
+    // "您不是表格审核人,不能取消审核该表格" and nothing changes.
+    static bool ToggleCheck(RGzMonth &r);
+    static bool MonthExists(const RGzMonth &r);
+    // In one transaction, for every account set with items: each row of the
+    // target sheet takes the stored item values of the same employee's row
+    // in the source's year and month (any sheet, the earliest).  Only the
+    // target sheet is written; the piece-rate wage, gross total and net pay
+    // are not copied.  Returns the number of rows written.
+    static int CopyMonthValues(const RGzMonth &source, const RGzMonth &target);
+    // Its rows in every account set's table, its employee-months, then the
+    // sheet; in a transaction of its own when ownTransaction is set.
+    static void DeleteMonth(const RGzMonth &r, bool ownTransaction = true);
+    // Every visible sheet, in one transaction.
+    static void DeleteAllMonths();
+
+private:
+    static bool loadFrom(const QString &sql, const TDBParameters &params, RGzMonth &r);
+    static RGzMonth fromFields(const TDataSet *ds);
+};
