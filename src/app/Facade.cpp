@@ -1,5 +1,7 @@
 #include "app/Facade.h"
 
+#include "maintenance/Backup.h"
+
 #include "admin/Company.h"
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
@@ -87,4 +89,5 @@ void Tmall::OnExit(QWidget *owner)
 {
     if (gKeyValues.FeedbackPrompt() && Available(QStringLiteral("Feedback")))
         RunCommand([&] { Command(QStringLiteral("Feedback")).open(owner); });
+    Backup::AutoBackup();
 }

@@ -4,6 +4,8 @@
 #include "data/AppIdentity.h"
 #include "app/Facade.h"
 #include "app/ToolsMenu.h"
+#include "data/Database.h"
+#include "maintenance/Links.h"
 #include "data/AppPaths.h"
 #include "data/qxLib.h"
 #include "toolkit/BaseWindows.h"
@@ -339,7 +341,9 @@ void TmainFrm::buildMenus()
                                         {"月份工资统计表", "TotalsByMonth"},
                                         {"-", ""},
                                         {"福利发放", "BenefitList"}});
-    addMenu(QStringLiteral("工具(&T)"), {{"记事本", "@notepad"}, {"计算器", "@calculator"}, {"-", ""}, {"配置...", "ExternalTools"}});
+    m_toolsMenu = addMenu(QStringLiteral("工具(&T)"),
+                          {{"记事本", "@notepad"}, {"计算器", "@calculator"}, {"-", ""}, {"配置...", "ExternalTools"}, {"-", ""}});
+    RebuildToolsMenu();
     menuBar()->addMenu(QStringLiteral("窗口(&W)"));
     addMenu(QStringLiteral("帮助(&H)"), {{"帮助文件", "@help"},
                                         {"每日一贴", "TipOfTheDay"},
@@ -352,6 +356,36 @@ void TmainFrm::buildMenus()
 }
 
 QAction *TmainFrm::MenuAction(const QString &caption) const { return m_actions.value(caption); }
+
+void TmainFrm::RebuildToolsMenu()
+{
+    // The five fixed items stay; the operators' own entries follow in Id order.
+    const QList<QAction *> actions = m_toolsMenu->actions();
+    for (int i = kFixedToolItems; i < actions.size(); ++i) {
+        m_toolsMenu->removeAction(actions.at(i));
+        delete actions.at(i);
+    }
+    if (!gDatabase->Connected())
+        return;
+    RunCommand([this] {
+        TLinkSet links;
+        for (links.First(); !links.Eof(); links.Next()) {
+            QAction *a = m_toolsMenu->addAction(links.FieldByName(QStringLiteral("Title"))->AsString());
+            a->setToolTip(links.FieldByName(QStringLiteral("Note"))->AsString());
+            const int id = links.FieldByName(QStringLiteral("Id"))->AsInteger();
+            a->setData(id);
+            connect(a, &QAction::triggered, this, [id] {
+                RunCommand([id] {
+                    TLink link;
+                    if (link.LoadLink(id))
+                        link.RunLink();
+                });
+            });
+        }
+    });
+}
+
+QList<QAction *> TmainFrm::ToolEntries() const { return m_toolsMenu->actions().mid(kFixedToolItems); }
 
 void TmainFrm::runCommand(const QString &name)
 {

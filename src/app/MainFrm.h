@@ -61,6 +61,10 @@ public:
     bool Relogin();
     // After every login: the welcome line names the operator.
     void OnLoggedIn();
+    // The tools menu: its fixed items, then the entries of the table "link".
+    void RebuildToolsMenu();
+    QList<QAction *> ToolEntries() const;
+    static constexpr int kFixedToolItems = 5;
     // Closes every window opened from this one.
     void CloseChildWindows();
 
@@ -86,6 +90,7 @@ private:
     void updateBannerVisibility();
 
     QStackedWidget *m_panels;
+    QMenu *m_toolsMenu = nullptr;
     QWidget *m_topBanner;
     QLabel *m_title;
     QWidget *m_bottomBanner;

@@ -3,6 +3,9 @@
 
 #include "app/Facade.h"
 #include "app/MainFrm.h"
+#include "maintenance/BackupFrm.h"
+#include "maintenance/ClearDataFrm.h"
+#include "maintenance/ToolsFrm.h"
 #include "windows/CompanyInfoFrm.h"
 #include "windows/DeptPickFrm.h"
 #include "windows/LoginFrm.h"
@@ -10,6 +13,9 @@
 #include "windows/OptionEditorFrm.h"
 #include "windows/PasswordChangerFrm.h"
 #include "windows/UserRightsFrm.h"
+
+#include <QApplication>
+#include <QProcess>
 
 void RegisterWindows(QHash<QString, TCommand> &commands)
 {
@@ -27,6 +33,25 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
                                owner);
     });
     set(QStringLiteral("ChangePassword"), [](QWidget *owner) { TPasswordChangerFrm::ChangePassword(owner); });
+    set(QStringLiteral("BackupSettings"), [](QWidget *owner) { TFrmBackup::Open(owner); });
+    set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
+    set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
+    TToolsFrm::MenuChanged = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *main = qobject_cast<TmainFrm *>(w))
+                main->RebuildToolsMenu();
+        }
+    };
+    // After the data was cleared: the normal exit, then the program again.
+    TClearDataFrm::Restart = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *main = qobject_cast<TmainFrm *>(w)) {
+                main->close();
+                QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+                return;
+            }
+        }
+    };
 
     // Department fields pick through the department window.
     InstallDepartmentPicker();

@@ -82,11 +82,16 @@ bool TRecordSetModel::setData(const QModelIndex &index, const QVariant &value, i
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_dataSet)
         return false;
     TField *field = m_columns.value(index.column());
+    // A cell editor commits when the cursor moves elsewhere: its row is
+    // written, and the cursor stays where it was sent.
+    const int current = m_dataSet->RecNo();
     m_dataSet->SetRecNo(index.row());
     m_dataSet->Edit();
     const bool empty = value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && !field->IsText();
     field->SetValue(empty ? QVariant() : value);
     m_dataSet->Post();
+    if (current >= 0 && current != index.row())
+        m_dataSet->SetRecNo(current);
     return true;
 }
 

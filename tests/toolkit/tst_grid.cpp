@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -95,6 +96,32 @@ private Q_SLOTS:
         TestDb::openFreshSqlite();
         gOperator.Clear();
         gOperator.LoginId = "sa";
+    }
+
+    // Moving the data set's cursor while a cell editor is open commits the
+    // typed value and leaves the cursor where it was sent.
+    void cursorMovesWhileACellIsEdited()
+    {
+        Staff staff;
+        TEditGrid grid;
+        grid.SetDataSet(staff.set.DataSet());
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TDataSet *ds = staff.set.DataSet();
+        ds->SetRecNo(0);
+        const QModelIndex name = grid.Model()->index(0, grid.Model()->columnOf("EmpName"));
+        grid.View()->setCurrentIndex(name);
+        grid.View()->edit(name);
+        auto *editor = grid.View()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("王六"));
+        for (int row : {2, 1, 2}) {
+            ds->SetRecNo(row);
+            QCOMPARE(ds->RecNo(), row);
+            QCOMPARE(grid.View()->currentIndex().row(), row);
+        }
+        QCOMPARE(ds->Value(0, ds->FindField("EmpName")).toString(), QStringLiteral("王六"));
     }
 
     void columnsFromFieldsAndTitleSort()
