@@ -6,7 +6,8 @@
 set(BROVAN_LIBDIR lib/brovan)
 install(TARGETS brovan RUNTIME DESTINATION ${BROVAN_LIBDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/help DESTINATION ${BROVAN_LIBDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/dist/readme.txt ${CMAKE_SOURCE_DIR}/dist/whatsnew.txt DESTINATION ${BROVAN_LIBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/readme.txt ${CMAKE_SOURCE_DIR}/dist/whatsnew.txt ${CMAKE_SOURCE_DIR}/dist/tips.txt
+  DESTINATION ${BROVAN_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/brovan.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/brovan.png DESTINATION share/icons/hicolor/128x128/apps)
 # The pictures are drawn at build time; their names are known only then.

@@ -1,6 +1,7 @@
 #include "app/Facade.h"
 
 #include "maintenance/Backup.h"
+#include "maintenance/Http.h"
 
 #include "admin/Company.h"
 #include "admin/KeyValues.h"
@@ -87,7 +88,8 @@ void Tmall::LoadSettings()
 
 void Tmall::OnExit(QWidget *owner)
 {
-    if (gKeyValues.FeedbackPrompt() && Available(QStringLiteral("Feedback")))
+    // The form is offered only where feedback is set up.
+    if (gKeyValues.FeedbackPrompt() && Available(QStringLiteral("Feedback")) && !THttper::FeedbackAddress().isEmpty())
         RunCommand([&] { Command(QStringLiteral("Feedback")).open(owner); });
     Backup::AutoBackup();
 }

@@ -3,6 +3,7 @@
 
 #include "app/Facade.h"
 #include "app/MainFrm.h"
+#include "maintenance/AboutFrm.h"
 #include "maintenance/BackupFrm.h"
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
@@ -36,6 +37,9 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("BackupSettings"), [](QWidget *owner) { TFrmBackup::Open(owner); });
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
+    set(QStringLiteral("About"), [](QWidget *owner) { TaboutFrm::ShowAbout(owner); });
+    set(QStringLiteral("TipOfTheDay"), [](QWidget *owner) { TTipsFrm::ShowTips(owner); });
+    set(QStringLiteral("Feedback"), [](QWidget *owner) { TFeedbackFrm::ShowFeedback(owner); });
     TToolsFrm::MenuChanged = [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *main = qobject_cast<TmainFrm *>(w))

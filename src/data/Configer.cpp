@@ -131,6 +131,8 @@ void TConfiger::WriteLastLogin(const QString &loginId)
 
 QString TConfiger::ReadBuildSuffix() const { return m_ini.readString("publish", "b"); }
 
+QString TConfiger::ReadFeedbackAddress() const { return m_ini.readString("publish", "feedback").trimmed(); }
+
 bool ConnectLoop(TDatabase &db, TConfiger &config, IConnectionDialog &dialog)
 {
     for (;;) {

@@ -52,6 +52,9 @@ public:
     void WriteLastLogin(const QString &loginId);
     // Section "publish", key "b": the build label's suffix.
     QString ReadBuildSuffix() const;
+    // Section "publish", key "feedback": where the feedback form is posted
+    // (empty: feedback is not set up on this installation).
+    QString ReadFeedbackAddress() const;
 
     // The connection strings of the kinds of connection.
     static QString ServerConnectionString(const QString &server, int port, bool defaultPort, const QString &database,

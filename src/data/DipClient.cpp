@@ -1,14 +1,10 @@
 #include "data/DipClient.h"
 
 #include "data/ConnectionString.h"
+#include "data/HttpClient.h"
 #include "data/qxLib.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringConverter>
-#include <QTimer>
 #include <QUrl>
 
 namespace DipClient {
@@ -22,43 +18,14 @@ Reply Get(const QString &address, const QString &user, int timeoutMs)
     Reply result;
     const QUrl url(address.trimmed() + QStringLiteral("?user=") + QString::fromLatin1(QUrl::toPercentEncoding(user)),
                    QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return result;
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > kMaxReply) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-
-    if (tooLarge) {
-        result.ok = true;   // the server answered, with something that is no reply of ours
-    } else if (reply->error() == QNetworkReply::NoError) {
-        result.ok = true;
-        const QByteArray bytes = reply->read(kMaxReply + 1);
-        if (bytes.size() <= kMaxReply) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            const QString text = decoder.decode(bytes);
-            if (!decoder.hasError())
-                result.body = text;
-        }
+    const THttpReply reply = HttpRequest(url, nullptr, {}, timeoutMs, kMaxReply);
+    result.ok = reply.ok;
+    if (reply.ok && !reply.tooLarge) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(reply.body);
+        if (!decoder.hasError())
+            result.body = text;
     }
-    delete reply;
     return result;
 }
 

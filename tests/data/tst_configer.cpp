@@ -1,6 +1,7 @@
 // cfg.ini, the connection strings of the three kinds of connection, the DIP
 // fetch against a loopback server, and the connect loop.
 
+#include "LoopbackHttp.h"
 #include "RecordingSink.h"
 #include "TestDb.h"
 
@@ -21,34 +22,6 @@
 #include <QTest>
 
 namespace {
-
-// Answers every request with the given bytes, or never answers.
-class LoopbackHttp : public QObject {
-public:
-    explicit LoopbackHttp(QByteArray body, bool answer = true) : m_body(std::move(body)), m_answer(answer)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                m_request += s->readAll();
-                if (!m_answer || !m_request.contains("\r\n\r\n"))
-                    return;
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                         + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/dip").arg(m_server.serverPort()); }
-    const QByteArray &request() const { return m_request; }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_body;
-    bool m_answer;
-    QByteArray m_request;
-};
 
 class ScriptedDialog : public IConnectionDialog {
 public:

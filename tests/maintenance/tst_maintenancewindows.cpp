@@ -9,6 +9,16 @@
 #include "maintenance/Backup.h"
 #include "maintenance/BackupFrm.h"
 #include "maintenance/ClearDataFrm.h"
+#include "maintenance/AboutFrm.h"
+#include "admin/Company.h"
+#include "admin/KeyValues.h"
+#include "data/AppPaths.h"
+#include "LoopbackHttp.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUrl>
 #include "maintenance/Links.h"
 #include "maintenance/ToolEditorFrm.h"
 #include "maintenance/ToolsFrm.h"
@@ -205,6 +215,51 @@ private Q_SLOTS:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"甲", "丙"}));
         TToolsFrm::MenuChanged = nullptr;
+    }
+
+    void aboutTipsAndFeedback()
+    {
+        RecordingSink sink;
+        {
+            TaboutFrm about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QCOMPARE(about.lblData1->text(), gDatabase->DataSource());
+            QVERIFY(about.lblPath1->text().contains(QDir::toNativeSeparators(AppPaths::ProgramDir())));
+            SaveScreenshot(&about, "about-window");
+        }
+        {
+            gKeyValues.SetDailyTipPrompt(true);
+            TTipsFrm tips;
+            tips.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tips));
+            QVERIFY(tips.Memo1->toPlainText().startsWith("\n\n"));
+            QVERIFY(tips.chkShow1->isChecked());
+            tips.chkShow1->click();
+            QVERIFY(!gKeyValues.DailyTipPrompt());
+            SaveScreenshot(&tips, "tips-window");
+        }
+        QTemporaryDir home;
+        AppPaths::SetHome(home.path());
+        TFeedbackFrm::ShowFeedback(nullptr);   // no address configured: said, nothing sent
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\n本系统没有设置反馈地址,不能发送用户反馈.\t"));
+        LoopbackHttp server("ok");
+        QFile cfg(home.filePath("cfg.ini"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(("[publish]\r\nfeedback=" + server.url() + "\r\n").toUtf8());
+        cfg.close();
+        gCompany.CompanyName = QStringLiteral("博凡科技");
+        TFeedbackFrm feedback;
+        feedback.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&feedback));
+        QCOMPARE(feedback.edtCompany1->text(), QStringLiteral("博凡科技"));
+        SaveScreenshot(&feedback, "feedback-window");
+        feedback.MmNote1->setPlainText(QStringLiteral("很好用"));
+        sink.clear();
+        QTest::mouseClick(feedback.OkBtn1, Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral(":) 反馈成功！谢谢您的支持！")});
+        QVERIFY(QUrl::fromPercentEncoding(server.requestBody()).contains(QStringLiteral("很好用")));
+        AppPaths::SetHome({});
     }
 };
 
