@@ -167,6 +167,19 @@ private Q_SLOTS:
         QCOMPARE(orphans(2), 0);
     }
 
+    void departmentCodeIsAValue()
+    {
+        RecordingSink sink;
+        for (const char *code : {"0_", "01' or '1'='1", "%"}) {
+            RGzMonth m = month(2024, 8, QVariant(), QString::fromUtf8(code));
+            const RGzCreateResult r = TgzMonthSet::CreateMonth(m);
+            QCOMPARE(r.Rows, 0);
+            QCOMPARE(r.Skipped(), 0);
+        }
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(scalar("select count(*) from gz_monthemp").toInt(), 1);
+    }
+
     void failureUndoesEverything()
     {
         exec("drop table gz_accoutable2");
