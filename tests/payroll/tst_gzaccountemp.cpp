@@ -157,6 +157,21 @@ private Q_SLOTS:
         QVERIFY(!set.NextEmployee(3, r));   // left: not listed
     }
 
+    void deletePayrollEmployee()
+    {
+        RecordingSink sink;
+        TgzAccountempSet set;
+        set.OpenAssignments(-1);
+        QVERIFY(set.DeletePayrollEmployee(5));
+        QCOMPARE(names(set), (QStringList{"赵六", "张三", "O'Brien"}));
+        QCOMPARE(scalar("select count(*) from employee where Id=5").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_accountemp where EmpId=5").toInt(), 0);
+        // Gone already: refused with the deletion's text, the rows stay.
+        QVERIFY(!set.DeletePayrollEmployee(5));
+        QCOMPARE(sink.texts(), QStringList{"\r\n没有返回成功删除的标志,记录可能已被其他用户删除.\t"});
+        QCOMPARE(set.RecordCount(), 3);
+    }
+
     void savePayrollEmployee()
     {
         RecordingSink sink;
