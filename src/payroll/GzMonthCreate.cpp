@@ -59,6 +59,9 @@ RGzCreateResult TgzMonthSet::CreateMonth(RGzMonth &r)
                          &newId);
         TgzAccountempSet::AddMissingAssignments();
 
+        // Keys of employee-months are locked from here to the commit: a sheet
+        // made meanwhile on another workstation is seen by what follows.
+        const int base = NextKey(QStringLiteral("gz_monthemp")) - 1;
         const QString from = employeesFrom(deptCode);
         TDBParameters params{DBParam(QStringLiteral("YearX"), r.YearX), DBParam(QStringLiteral("MonthX"), r.MonthX)};
         if (!deptCode.isEmpty())
@@ -76,7 +79,6 @@ RGzCreateResult TgzMonthSet::CreateMonth(RGzMonth &r)
         }
 
         // Employee-months, numbered in department and code order.
-        const int base = NextKey(QStringLiteral("gz_monthemp")) - 1;
         TDBParameters insert = params;
         insert << DBParam(QStringLiteral("Base"), base) << DBParam(QStringLiteral("MonthId"), newId);
         result.Rows = gDatabase->ExecSQL(
