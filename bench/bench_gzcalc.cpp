@@ -1,5 +1,5 @@
-// Salary sheet of N employees x 30 items (18 formulas): the first full
-// calculation, one edit with its recalculation, moving through the rows and
+// Salary sheet of N employees x 30 items (18 formulas): creating a sheet
+// (set-based INSERT ... SELECT as its floor), the first full calculation, one edit with its recalculation, moving through the rows and
 // saving, against the floors: the same calculation in the program, and a
 // set-based write (UPDATE ... FROM (VALUES ...), 500 rows per statement).
 //
@@ -130,6 +130,30 @@ double saveFloor(TgzAccountableSet &set, const GzFixture::Built &b, qint64 *stat
     return c.ms();
 }
 
+// The floor of creating a sheet: the sheet row and two INSERT ... SELECT
+// (employee-months, salary rows) in one transaction, without the checks.
+double createFloor(const GzFixture::Built &b, int monthId, int year, int month)
+{
+    Clock c;
+    c.start();
+    gDatabase->BeginTrans();
+    gDatabase->Execute(QStringLiteral("insert into gz_month(Id, YearX, MonthX, Title, Locked) values(:Id, :Y, :M, 'floor', 0)"),
+                       {DBParam("Id", monthId), DBParam("Y", year), DBParam("M", month)});
+    const int base = gDatabase->Scalar(QStringLiteral("select coalesce(max(Id), 0) from gz_monthemp")).toInt();
+    gDatabase->Execute(QStringLiteral("insert into gz_monthemp(Id, MonthId, EmpId, EmpDeptId, EmpDuty, EmployType, Joindate, "
+                                      "Gangchi, GangchiBZ, Jineng, JinengBZ) select cast(:Base as integer)+e.Id, "
+                                      "cast(:MonthId as integer), e.Id, ej.DutyDeptId, ej.DutyName, ej.EmployType, ej.Joindate, "
+                                      "ej.Gangchi, ej.GangchiBZ, ej.Jineng, ej.JinengBZ from employee e join empjoin ej on "
+                                      "ej.EmpId=e.Id"),
+                       {DBParam("Base", base), DBParam("MonthId", monthId)});
+    const int rowBase = gDatabase->Scalar(QStringLiteral("select coalesce(max(Id), 0) from %1").arg(b.account.Acountable)).toInt();
+    gDatabase->Execute(QStringLiteral("insert into %1(Id, MonthempId) select cast(:Base as integer)+me.EmpId, me.Id "
+                                      "from gz_monthemp me where me.MonthId=:MonthId").arg(b.account.Acountable),
+                       {DBParam("Base", rowBase), DBParam("MonthId", monthId)});
+    gDatabase->CommitTrans();
+    return c.ms();
+}
+
 void run(const QString &label, int n)
 {
     QuietSink sink;
@@ -174,7 +198,29 @@ void run(const QString &label, int n)
     const double saveMs = c.ms();
     const qint64 saveStatements = c.count();
 
+    // Creating a sheet for every employee (all assigned to the account set),
+    // against the floor; both sheets are removed again.
+    InTransaction([&] {
+        GzFixture::BulkInsert assign("gz_accountemp", {"EmpId", "AccountId"});
+        for (int i = 1; i <= n; ++i)
+            assign.add({i, b.account.Id});
+    });
+    const double floorCreateMs = createFloor(b, 1000, 2024, 8);
+    RGzMonth floorMonth;
+    floorMonth.Id = 1000;
+    TgzMonthSet::DeleteMonth(floorMonth);
+    RGzMonth created;
+    created.YearX = 2024;
+    created.MonthX = 7;
+    c.start();
+    const RGzCreateResult made = TgzMonthSet::CreateMonth(created);
+    const double createMs = c.ms();
+    const qint64 createStatements = c.count();
+    TgzMonthSet::DeleteMonth(created);
+
     std::printf("%-10s N=%-6d fixture %.0f ms\n", qPrintable(label), n, buildMs);
+    std::printf("  create:      %.0f ms in %lld statements for %d rows (floor INSERT...SELECT %.0f ms; ratio %.1f)\n", createMs,
+                createStatements, made.Rows, floorCreateMs, createMs / floorCreateMs);
     std::printf("  calculation: %.0f ms in %lld statements (program %.0f ms, ratio %.1f)\n", calcMs,
                 calcStatements, floorCalcMs, calcMs / floorCalcMs);
     std::printf("  one edit:    %.1f ms in %lld statements; moving through all rows: %lld statements\n", editMs,
@@ -184,6 +230,9 @@ void run(const QString &label, int n)
     std::printf("  calculate + save %.0f ms against floor %.0f ms: ratio %.1f; net pay sum %.2f; checksum %s; %d messages\n",
                 calcMs + saveMs, floorCalcMs + floorSaveMs, (calcMs + saveMs) / (floorCalcMs + floorSaveMs), sum,
                 checksum(b).constData(), sink.shown);
+    std::printf("  whole month (create + calculate + save) %.0f ms against floor %.0f ms: ratio %.1f\n",
+                createMs + calcMs + saveMs, floorCreateMs + floorCalcMs + floorSaveMs,
+                (createMs + calcMs + saveMs) / (floorCreateMs + floorCalcMs + floorSaveMs));
     SetMessageSink(nullptr);
 }
 

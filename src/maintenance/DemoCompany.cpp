@@ -1,6 +1,7 @@
 #include "maintenance/DemoCompany.h"
 
 #include "maintenance/DemoBuilder.h"
+#include "maintenance/DemoPayroll.h"
 
 namespace DemoCompany {
 
@@ -243,6 +244,7 @@ Summary Generate(const Options &options)
         s.relations = WriteNumbered(b.m_relations);
         s.educations = WriteNumbered(b.m_educations);
         s.workHistories = WriteNumbered(b.m_works);
+        WritePayroll(options.seed, today);
         s.settings = SetReminderPeriods();
         s.companyFilled = FillCompany(b);
         s.pickLists = FillPickLists(b);

@@ -93,8 +93,10 @@ void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode,
         params << DBParam(QStringLiteral("EmpId"), empId);
     }
     if (!deptCode.isEmpty()) {
-        conditions += QStringLiteral(" and dm.Code like :DeptCode ");
-        params << DBParam(QStringLiteral("DeptCode"), QString(deptCode + QLatin1Char('%')));
+        // The department and those below it: the code as a prefix (compared,
+        // so that "_" or "%" in it are no wildcards).
+        conditions += QStringLiteral(" and substr(dm.Code, 1, %1)=:DeptCode ").arg(deptCode.size());
+        params << DBParam(QStringLiteral("DeptCode"), deptCode);
     }
     if (!employType.isEmpty()) {
         conditions += QStringLiteral(" and me.EmployType=:EmployType");

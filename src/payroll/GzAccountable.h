@@ -13,6 +13,7 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzFormula.h"
 #include "payroll/GzMonths.h"
+#include "personnel/EmployeeRecords.h"
 
 #include <QHash>
 #include <QSet>
@@ -66,6 +67,14 @@ public:
     // sheet locked meanwhile is refused before anything is written.
     void SaveValues();
     std::function<void(int, int)> OnProgress;
+
+    // Adds an employee to a sheet in this account set: his employee-month
+    // (department, duty, employment form, join date and grades from the
+    // record) and an empty salary row, in one transaction, then the row to
+    // the open rows, worked out.  An employee already paid in that year and
+    // month (any sheet, any account set) is refused with
+    // "%s在%d年%d月份的工资记录已存在,不允许重复添加".
+    bool AddEmployee(const RGzMonth &month, const REmployee &employee);
 
     // Removes one salary row of this account set and its employee-month in
     // one transaction, and the row from the open rows.  True when both were

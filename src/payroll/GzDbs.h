@@ -1,6 +1,6 @@
 #pragma once
 // Payroll data classes: account sets and items, salary formulas, payroll
-// rights.
+// rights, account set assignments.
 
 #include "payroll/GzFormula.h"
 #include "payroll/GzFormulaEval.h"
@@ -11,4 +11,5 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzPayrollRights.h"
 #include "payroll/GzMonths.h"
+#include "payroll/GzAccountemp.h"
 #include "payroll/GzAccountable.h"

@@ -24,6 +24,14 @@ struct RGzMonth {
     bool Locked = false;
 };
 
+// What a new sheet received and whom it left out.
+struct RGzCreateResult {
+    int Rows = 0;               // employee-months made
+    int SkippedExisting = 0;    // already paid in that year and month (any sheet)
+    int SkippedNoAccount = 0;   // without a salary account set
+    int Skipped() const { return SkippedExisting + SkippedNoAccount; }
+};
+
 class TgzMonthSet : public TQuerySet {
 public:
     TgzMonthSet();
@@ -54,6 +62,16 @@ public:
     // "您不是表格审核人,不能取消审核该表格" and nothing changes.
     static bool ToggleCheck(RGzMonth &r);
     static bool MonthExists(const RGzMonth &r);
+    // A new sheet for the year and month, in one transaction: one
+    // employee-month for every employee in service of the department
+    // (DeptCode, else the code of DeptId; none: the whole company) and the
+    // departments below it, with his department, duty, employment form, join
+    // date and grades frozen, and one empty row in the salary table of his
+    // account set.  Employees already paid in that year and month (in any
+    // sheet) and employees without an account set are left out and counted;
+    // when any were left out the operator is told how many.  The record
+    // takes the new Id, maker and time.  Errors roll back and are raised.
+    static RGzCreateResult CreateMonth(RGzMonth &r);
     // In one transaction, for every account set with items: each row of the
     // target sheet takes the stored item values of the same employee's row
     // in the source's year and month (any sheet, the earliest).  Only the

@@ -225,6 +225,8 @@ private Q_SLOTS:
         QCOMPARE(set.RecordCount(), 2);
         set.OpenRows(s.month, "02", false);
         QCOMPARE(set.RecordCount(), 0);
+        set.OpenRows(s.month, "0_", false);   // a code, not a pattern
+        QCOMPARE(set.RecordCount(), 0);
         set.OpenRows(s.month, QString(), false, 0, "x' or '1'='1");
         QCOMPARE(set.RecordCount(), 0);
         set.OpenRows(RGzMonth(), QString(), false, 3);

@@ -1,0 +1,27 @@
+#pragma once
+// The payroll of the demonstration company: two salary account sets with
+// their items and formulas, every employee's account set, and the salary
+// sheets of the months before the current one, calculated and saved.
+
+#include <QDate>
+#include <QtGlobal>
+
+namespace DemoCompany::detail {
+
+struct PayrollSummary {
+    int accountSets = 0;
+    int items = 0;
+    int assignments = 0;     // gz_accountemp rows with an account set
+    int months = 0;          // salary sheets
+    int salaryRows = 0;      // employee-months, each with its salary row
+};
+
+// At most this many employee-months are drawn: a large company gets fewer
+// months of history (none beyond it), so that generating it stays quick.
+constexpr int kMaxEmployeeMonths = 8000;
+constexpr int kPayrollMonths = 24;
+
+// Works on the employees already written; joins the open transaction.
+PayrollSummary WritePayroll(quint32 seed, const QDate &today);
+
+}

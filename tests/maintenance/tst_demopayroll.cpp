@@ -1,0 +1,167 @@
+// The demonstration company's payroll on both engines: two account sets of
+// thirty items, the employees' assignments, two years of saved sheets whose
+// stored values are what the database works out, the same on both engines.
+
+#include "QueryTools.h"
+#include "RecordingSink.h"
+#include "TestDb.h"
+
+#include "admin/Operator.h"
+#include "data/Clock.h"
+#include "maintenance/DemoCompany.h"
+#include "maintenance/DemoPayroll.h"
+#include "payroll/GzDbs.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QTest>
+
+using TestQuery::column;
+using TestQuery::scalar;
+
+namespace {
+
+QByteArray gFirstEngineDigest;
+
+// Every stored item of one account set, the totals and the net pay.
+QByteArray digestOf(const QString &table, const QStringList &items)
+{
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select t.Id, me.EmpId, me.MonthTotal, me.MonthPayment, %1 from %2 t, "
+                                                     "gz_monthemp me where me.Id=t.MonthempId order by t.Id")
+                                          .arg(items.join(", "), table),
+                                      {});
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (q.next()) {
+        for (int c = 0; c < 4 + items.size(); ++c) {
+            const QVariant v = q.value(c);
+            const QString text = v.isNull() ? QStringLiteral("-")
+                : v.metaType().id() == QMetaType::QString ? v.toString() : QString::number(v.toDouble(), 'f', 2);
+            hash.addData(QByteArray(text.toUtf8() + '|'));
+        }
+    }
+    q.finish();
+    return hash.result().toHex();
+}
+
+} // namespace
+
+class TestDemoPayroll : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestDb::addEngines(); }
+    void init()
+    {
+        if (!TestDb::openFresh())
+            return;
+        SetClock([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 30)); });
+        gOperator.LoginId = QStringLiteral("sa");
+    }
+    void cleanup()
+    {
+        SetClock({});
+        gOperator.LoginId.clear();
+    }
+
+    void twoYearsOfSheets()
+    {
+        RecordingSink sink;
+        DemoCompany::Options o;
+        o.employees = 200;
+        o.seed = 77;
+        o.photos = false;
+        QElapsedTimer timer;
+        timer.start();
+        DemoCompany::Generate(o);
+        qInfo("%s: 200 employees with %d employee-months in %lld ms", qPrintable(TestDb::engine()),
+              scalar("select count(*) from gz_monthemp").toInt(), timer.elapsed());
+        QVERIFY(sink.texts().isEmpty());
+
+        QCOMPARE(column("select AcountName from gz_account order by Id"), (QStringList{"生产人员", "管理人员"}));
+        for (int account : {1, 2}) {
+            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A", {DBParam("A", account)}).toInt(), 30);
+            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A and FieldFormula<>''",
+                            {DBParam("A", account)}).toInt(), 18);
+        }
+        // 24 months before June 2024, all checked but the last, locked but the last two.
+        QCOMPARE(scalar("select count(*) from gz_month").toInt(), 24);
+        QCOMPARE(column("select YearX*100+MonthX from gz_month order by Id").first(), QStringLiteral("202206"));
+        QCOMPARE(column("select YearX*100+MonthX from gz_month order by Id").last(), QStringLiteral("202405"));
+        QCOMPARE(scalar("select count(*) from gz_month where Locked<>0").toInt(), 22);
+        QCOMPARE(scalar("select count(*) from gz_month where Checkman='sa'").toInt(), 23);
+        // Every employee-month has exactly one salary row, and only assigned
+        // employees are paid, once a month.
+        QCOMPARE(scalar("select count(*) from gz_monthemp me where (select count(*) from gz_accoutable1 t where "
+                        "t.MonthempId=me.Id)+(select count(*) from gz_accoutable2 t where t.MonthempId=me.Id)<>1").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_monthemp me left join gz_accountemp ae on ae.EmpId=me.EmpId "
+                        "where ae.AccountId is null").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from (select MonthId, EmpId from gz_monthemp group by MonthId, EmpId "
+                        "having count(*)>1) x").toInt(), 0);
+        const int rows = scalar("select count(*) from gz_monthemp").toInt();
+        QVERIFY2(rows > 24 * 100 && rows <= DemoCompany::detail::kMaxEmployeeMonths, qPrintable(QString::number(rows)));
+        QVERIFY(scalar("select count(*) from gz_accountemp where AccountId is null").toInt() > 0);
+        QVERIFY(scalar("select count(*) from gz_monthemp where Jijian>0").toInt() > 0);
+        // Saved: every gross total and net pay is filled and plausible.
+        QCOMPARE(scalar("select count(*) from gz_monthemp where MonthTotal>1500 and MonthPayment>0").toInt(), rows);
+
+        // The stored values of the last sheet are what the database works
+        // out now, cell for cell; the gross total is the total item.
+        RGzMonth last;
+        QVERIFY(TgzMonthSet::LastMonth(last));
+        QCOMPARE(last.MonthX, 5);
+        QByteArray both;
+        for (int account : {1, 2}) {
+            TgzAccountSet accounts;
+            accounts.OpenAll();
+            QVERIFY(accounts.DataSet()->Locate("Id", account));
+            const RgzAccount a = accounts.GetRecord();
+            TgzAccountableSet sheet(a);
+            sheet.OpenRows(last, QString(), false);
+            QVERIFY(sheet.RecordCount() > 10);
+            QVERIFY(sheet.CalcErrors().isEmpty());
+            TgzAccountfieldsSet fields;
+            fields.OpenByAccount(account);
+            QStringList items;
+            QString total;
+            for (fields.First(); !fields.Eof(); fields.Next()) {
+                const RgzAccountfield f = fields.GetRecord();
+                items << f.FieldName;
+                if (f.IsTotal)
+                    total = f.FieldName;
+                if (f.FieldFormula.isEmpty())
+                    continue;
+                for (int r = 0; r < sheet.RecordCount(); ++r) {
+                    const QVariant stored = sheet.DataSet()->Value(r, sheet.FieldByName(f.FieldName));
+                    const QVariant shown = sheet.DataSet()->Value(r, sheet.FieldByName(f.FieldName + 'c'));
+                    if (f.FieldType == 1)
+                        QCOMPARE(stored.toString(), shown.toString());
+                    else
+                        QCOMPARE(QString::number(stored.toDouble(), 'f', 2), QString::number(shown.toDouble(), 'f', 2));
+                }
+            }
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1 t, gz_monthemp me where me.Id=t.MonthempId and "
+                                           "abs(me.MonthTotal-t.%2)>0.001").arg(a.Acountable, total)).toInt(), 0);
+            both += digestOf(a.Acountable, items);
+        }
+        // Both engines hold the very same values.
+        if (gFirstEngineDigest.isEmpty())
+            gFirstEngineDigest = both;
+        else
+            QCOMPARE(both, gFirstEngineDigest);
+    }
+
+    void largerCompanyShorterHistory()
+    {
+        DemoCompany::Options o;
+        o.employees = 2000;
+        o.seed = 5;
+        o.photos = false;
+        DemoCompany::Generate(o);
+        const int months = scalar("select count(*) from gz_month").toInt();
+        QVERIFY2(months >= 1 && months < 24, qPrintable(QString::number(months)));
+        QVERIFY(scalar("select count(*) from gz_monthemp").toInt() <= DemoCompany::detail::kMaxEmployeeMonths);
+        QVERIFY(scalar("select count(*) from gz_accountemp where AccountId is not null").toInt() > 1800);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoPayroll)
+#include "tst_demopayroll.moc"
