@@ -21,8 +21,10 @@ dpkg-query -W -f='${Status}' "$RT" 2>/dev/null | grep -q "install ok installed" 
   || apt-get install -y -qq --no-install-recommends "$RT" || true
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBROVAN_FUZZ=ON >/dev/null
-targets=(brovan)
+targets=()
 for t in "${TARGETS[@]}"; do targets+=("fuzz_$t"); done
+# The .xls reader process is the program itself.
+[[ " ${TARGETS[*]} " == *" workbook "* ]] && targets+=(brovan)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
