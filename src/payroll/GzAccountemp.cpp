@@ -9,10 +9,6 @@
 
 namespace {
 
-bool hasInt(const TField *f) { return !f->IsNull() && f->AsInteger() > 0; }
-bool hasText(const TField *f) { return !f->AsString().isEmpty(); }
-bool hasValue(const TField *f) { return !f->IsNull(); }
-
 QVariant orNull(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -77,82 +73,9 @@ int TgzAccountempSet::OpenAssignments(int accountFilter)
 
     TEmployeeWhere &w = m_where;
     w.Commit();
-    const TDialect &dl = gDatabase->Dialect();
     TConditions c;
-    if (hasInt(w.Age1Fld()))
-        c.AddAtLeast(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age1Fld()->AsInteger());
-    if (hasInt(w.Age2Fld()))
-        c.AddAtMost(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age2Fld()->AsInteger());
-    if (hasInt(w.BirthMonthFld()))
-        c.AddEquals(dl.MonthOf(QStringLiteral("e.Birthday")), w.BirthMonthFld()->AsInteger());
-    if (hasInt(w.BirthDayFld()))
-        c.AddEquals(dl.DayOf(QStringLiteral("e.Birthday")), w.BirthDayFld()->AsInteger());
-    if (hasText(w.DeptCodeFld())) {
-        // The duty department and every department below it: the code's prefix.
-        const QString code = w.DeptCodeFld()->AsString();
-        c.AddEquals(QStringLiteral("substr(d.Code, 1, %1)").arg(code.size()), code);
-    }
-    if (hasText(w.CodeFld()))
-        c.AddContains(QStringLiteral("ej.Code"), w.CodeFld()->AsString());
-    if (hasText(w.NameFld()))
-        c.AddContains(QStringList{QStringLiteral("e.Name"), QStringLiteral("e.NickName")}, w.NameFld()->AsString());
-    if (hasInt(w.WorkAge1Fld()))
-        c.AddAtLeast(dl.AgeExpr(QStringLiteral("ej.JoinDate")), w.WorkAge1Fld()->AsInteger());
-    if (hasInt(w.WorkAge2Fld()))
-        c.AddAtMost(dl.AgeExpr(QStringLiteral("ej.JoinDate")), w.WorkAge2Fld()->AsInteger());
-
-    auto equals = [&c](const TField *f, const char *column) {
-        if (hasText(f))
-            c.AddEquals(QString::fromLatin1(column), f->AsString());
-    };
-    auto contains = [&c](const TField *f, const char *column) {
-        if (hasText(f))
-            c.AddContains(QString::fromLatin1(column), f->AsString());
-    };
-    auto dateFrom = [&c](const TField *f, const char *column) {
-        if (hasValue(f))
-            c.AddDateFrom(QString::fromLatin1(column), f->AsDateTime().date());
-    };
-    auto dateTo = [&c](const TField *f, const char *column) {
-        if (hasValue(f))
-            c.AddDateTo(QString::fromLatin1(column), f->AsDateTime().date());
-    };
-    equals(w.DutyFld(), "ej.DutyName");
-    equals(w.DiplomaFld(), "e.Diploma");
-    equals(w.SexFld(), "e.Sex");
-    contains(w.TelFld(), "e.Tel");
-    equals(w.FolkFld(), "e.Folk");
-    contains(w.NativeFld(), "e.Native");
-    contains(w.SchoolFld(), "e.School");
-    contains(w.IdCodeFld(), "e.IdCode");
-    equals(w.JobTitleFld(), "e.JobTitle");
-    equals(w.MarryFld(), "e.IsMry");
-    equals(w.ComeFromFld(), "ej.ComeFrom");
-    equals(w.EmployTypeFld(), "ej.EmployType");
-    equals(w.PartyFld(), "e.Party");
-    equals(w.DegreeFld(), "e.Degree");
-    if (hasText(w.KeywordFld())) {
-        // The quick search: the keyword anywhere in any of these columns
-        // (the name too, as in the employee list).
-        c.AddContains(QStringList{QStringLiteral("ej.Code"), QStringLiteral("e.Name"), QStringLiteral("e.NickName"),
-                                  QStringLiteral("e.Sex"), QStringLiteral("e.Tel"), QStringLiteral("e.Folk"),
-                                  QStringLiteral("e.Native"), QStringLiteral("e.School"), QStringLiteral("e.IdCode")},
-                      w.KeywordFld()->AsString());
-    }
-    equals(w.MiliviceFld(), "e.Milivice");
-    if (hasInt(w.Stature1Fld()))
-        c.AddAtLeast(QStringLiteral("e.Stature"), w.Stature1Fld()->AsInteger());
-    if (hasInt(w.Stature2Fld()))
-        c.AddAtMost(QStringLiteral("e.Stature"), w.Stature2Fld()->AsInteger());
-    equals(w.BloodtypeFld(), "e.Bloodtype");
-    equals(w.ReligionFld(), "e.Religion");
-    dateFrom(w.GraduateDate1Fld(), "e.GraduateDate");
-    dateTo(w.GraduateDate2Fld(), "e.GraduateDate");
-    dateFrom(w.Joindate1Fld(), "ej.Joindate");
-    dateTo(w.Joindate2Fld(), "ej.Joindate");
-    contains(w.BankIdFld(), "ej.BankId");
-    contains(w.YangBaoIdFld(), "ej.YangBaoId");
-    contains(w.YiBaoIdFld(), "ej.YiBaoId");
+    // The employee list's conditions (the keyword finds names containing it).
+    w.AddPersonConditions(c, QStringLiteral("ej"), QStringLiteral("d"));
     if (accountFilter > 0)
         c.AddEquals(QStringLiteral("ae.AccountId"), accountFilter);
     else if (accountFilter == 0)

@@ -1,5 +1,14 @@
 #include "personnel/EmployeeWhere.h"
 
+#include "data/Conditions.h"
+#include "data/Database.h"
+
+namespace {
+bool hasInt(const TField *f) { return !f->IsNull() && f->AsInteger() > 0; }
+bool hasText(const TField *f) { return !f->AsString().isEmpty(); }
+bool hasValue(const TField *f) { return !f->IsNull(); }
+} // namespace
+
 TEmployeeWhere::TEmployeeWhere()
 {
     auto integer = [this](const char *name, bool visible = true) {
@@ -70,4 +79,87 @@ void TEmployeeWhere::CopyFrom(const TEmployeeWhere &other)
     const QList<TField *> &theirs = other.DataSet()->Fields();
     for (int i = 0; i < mine.size() && i < theirs.size(); ++i)
         mine.at(i)->SetValue(theirs.at(i)->Value());
+}
+
+void TEmployeeWhere::AddPersonConditions(TConditions &c, const QString &join, const QString &dept) const
+{
+    const TEmployeeWhere &w = *this;
+    const TDialect &dl = gDatabase->Dialect();
+    const QString J = join + QLatin1Char('.');
+    if (hasInt(w.Age1Fld()))
+        c.AddAtLeast(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age1Fld()->AsInteger());
+    if (hasInt(w.Age2Fld()))
+        c.AddAtMost(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age2Fld()->AsInteger());
+    if (hasInt(w.BirthMonthFld()))
+        c.AddEquals(dl.MonthOf(QStringLiteral("e.Birthday")), w.BirthMonthFld()->AsInteger());
+    if (hasInt(w.BirthDayFld()))
+        c.AddEquals(dl.DayOf(QStringLiteral("e.Birthday")), w.BirthDayFld()->AsInteger());
+    if (hasText(w.DeptCodeFld())) {
+        // The department and every department below it: the code's prefix.
+        const QString code = w.DeptCodeFld()->AsString();
+        c.AddEquals(QStringLiteral("substr(%1.Code, 1, %2)").arg(dept).arg(code.size()), code);
+    }
+    if (hasValue(w.EmpIdFld()))
+        c.AddEquals(QStringLiteral("e.Id"), w.EmpIdFld()->AsInteger());
+    if (hasText(w.CodeFld()))
+        c.AddContains((J + QStringLiteral("Code")), w.CodeFld()->AsString());
+    if (hasText(w.NameFld()))
+        c.AddContains(QStringList{QStringLiteral("e.Name"), QStringLiteral("e.NickName")}, w.NameFld()->AsString());
+    if (hasInt(w.WorkAge1Fld()))
+        c.AddAtLeast(dl.AgeExpr((J + QStringLiteral("JoinDate"))), w.WorkAge1Fld()->AsInteger());
+    if (hasInt(w.WorkAge2Fld()))
+        c.AddAtMost(dl.AgeExpr((J + QStringLiteral("JoinDate"))), w.WorkAge2Fld()->AsInteger());
+
+    auto equals = [&c](const TField *f, const QString &column) {
+        if (hasText(f))
+            c.AddEquals(column, f->AsString());
+    };
+    auto contains = [&c](const TField *f, const QString &column) {
+        if (hasText(f))
+            c.AddContains(column, f->AsString());
+    };
+    auto dateFrom = [&c](const TField *f, const QString &column) {
+        if (hasValue(f))
+            c.AddDateFrom(column, f->AsDateTime().date());
+    };
+    auto dateTo = [&c](const TField *f, const QString &column) {
+        if (hasValue(f))
+            c.AddDateTo(column, f->AsDateTime().date());
+    };
+
+    equals(w.DutyFld(), J + QStringLiteral("DutyName"));
+    equals(w.DiplomaFld(), QStringLiteral("e.Diploma"));
+    equals(w.SexFld(), QStringLiteral("e.Sex"));
+    contains(w.TelFld(), QStringLiteral("e.Tel"));
+    equals(w.FolkFld(), QStringLiteral("e.Folk"));
+    contains(w.NativeFld(), QStringLiteral("e.Native"));
+    contains(w.SchoolFld(), QStringLiteral("e.School"));
+    contains(w.IdCodeFld(), QStringLiteral("e.IdCode"));
+    equals(w.MarryFld(), QStringLiteral("e.IsMry"));
+    equals(w.ComeFromFld(), J + QStringLiteral("ComeFrom"));
+    equals(w.EmployTypeFld(), J + QStringLiteral("EmployType"));
+    equals(w.PartyFld(), QStringLiteral("e.Party"));
+    equals(w.DegreeFld(), QStringLiteral("e.Degree"));
+    if (hasText(w.KeywordFld())) {
+        // The quick search: the keyword anywhere in any of these columns.
+        c.AddContains(QStringList{(J + QStringLiteral("Code")), QStringLiteral("e.Name"), QStringLiteral("e.NickName"),
+                                  QStringLiteral("e.Sex"), QStringLiteral("e.Tel"), QStringLiteral("e.Folk"),
+                                  QStringLiteral("e.Native"), QStringLiteral("e.School"), QStringLiteral("e.IdCode")},
+                      w.KeywordFld()->AsString());
+    }
+    equals(w.MiliviceFld(), QStringLiteral("e.Milivice"));
+    if (hasInt(w.Stature1Fld()))
+        c.AddAtLeast(QStringLiteral("e.Stature"), w.Stature1Fld()->AsInteger());
+    if (hasInt(w.Stature2Fld()))
+        c.AddAtMost(QStringLiteral("e.Stature"), w.Stature2Fld()->AsInteger());
+    equals(w.BloodtypeFld(), QStringLiteral("e.Bloodtype"));
+    equals(w.ReligionFld(), QStringLiteral("e.Religion"));
+    dateFrom(w.GraduateDate1Fld(), QStringLiteral("e.GraduateDate"));
+    dateTo(w.GraduateDate2Fld(), QStringLiteral("e.GraduateDate"));
+    equals(w.JobTitleFld(), QStringLiteral("e.JobTitle"));
+    dateFrom(w.Joindate1Fld(), J + QStringLiteral("Joindate"));
+    dateTo(w.Joindate2Fld(), J + QStringLiteral("Joindate"));
+    contains(w.BankIdFld(), J + QStringLiteral("BankId"));
+    contains(w.YangBaoIdFld(), J + QStringLiteral("YangBaoId"));
+    contains(w.YiBaoIdFld(), J + QStringLiteral("YiBaoId"));
 }

@@ -5,12 +5,20 @@
 
 #include "data/RecordSet.h"
 
+class TConditions;
+
 class TEmployeeWhere : public TCustomWhere {
 public:
     TEmployeeWhere();
 
     // Copies every field value, by position, from another filter.
     void CopyFrom(const TEmployeeWhere &other);
+
+    // The conditions on the person and his employment, in the list's order,
+    // every value bound: "e" is the employee, join the alias of his
+    // employment row (empjoin), dept that of his duty department.  Callers
+    // add what is theirs (view rights before, leaving and hints after).
+    void AddPersonConditions(TConditions &c, const QString &join, const QString &dept) const;
 
     TField *Age1Fld() const { return m_age1; }
     TField *Age2Fld() const { return m_age2; }

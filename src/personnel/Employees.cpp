@@ -183,29 +183,7 @@ int TEmployeeSet::Search()
     if (!view.Text.isEmpty())
         c.Add(view.Text.mid(int(QStringLiteral(" and ").size())), view.Params);
 
-    if (hasInt(w.Age1Fld()))
-        c.AddAtLeast(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age1Fld()->AsInteger());
-    if (hasInt(w.Age2Fld()))
-        c.AddAtMost(dl.AgeExpr(QStringLiteral("e.Birthday")), w.Age2Fld()->AsInteger());
-    if (hasInt(w.BirthMonthFld()))
-        c.AddEquals(dl.MonthOf(QStringLiteral("e.Birthday")), w.BirthMonthFld()->AsInteger());
-    if (hasInt(w.BirthDayFld()))
-        c.AddEquals(dl.DayOf(QStringLiteral("e.Birthday")), w.BirthDayFld()->AsInteger());
-    if (hasText(w.DeptCodeFld())) {
-        // The department and every department below it: the code's prefix.
-        const QString code = w.DeptCodeFld()->AsString();
-        c.AddEquals(QStringLiteral("substr(a.Code, 1, %1)").arg(code.size()), code);
-    }
-    if (hasValue(w.EmpIdFld()))
-        c.AddEquals(QStringLiteral("e.Id"), w.EmpIdFld()->AsInteger());
-    if (hasText(w.CodeFld()))
-        c.AddContains(QStringLiteral("j.Code"), w.CodeFld()->AsString());
-    if (hasText(w.NameFld()))
-        c.AddContains(QStringList{QStringLiteral("e.Name"), QStringLiteral("e.NickName")}, w.NameFld()->AsString());
-    if (hasInt(w.WorkAge1Fld()))
-        c.AddAtLeast(dl.AgeExpr(QStringLiteral("j.JoinDate")), w.WorkAge1Fld()->AsInteger());
-    if (hasInt(w.WorkAge2Fld()))
-        c.AddAtMost(dl.AgeExpr(QStringLiteral("j.JoinDate")), w.WorkAge2Fld()->AsInteger());
+    w.AddPersonConditions(c, QStringLiteral("j"), QStringLiteral("a"));
 
     auto equals = [&c](const TField *f, const char *column) {
         if (hasText(f))
@@ -223,42 +201,6 @@ int TEmployeeSet::Search()
         if (hasValue(f))
             c.AddDateTo(QString::fromLatin1(column), f->AsDateTime().date());
     };
-
-    equals(w.DutyFld(), "j.DutyName");
-    equals(w.DiplomaFld(), "e.Diploma");
-    equals(w.SexFld(), "e.Sex");
-    contains(w.TelFld(), "e.Tel");
-    equals(w.FolkFld(), "e.Folk");
-    contains(w.NativeFld(), "e.Native");
-    contains(w.SchoolFld(), "e.School");
-    contains(w.IdCodeFld(), "e.IdCode");
-    equals(w.MarryFld(), "e.IsMry");
-    equals(w.ComeFromFld(), "j.ComeFrom");
-    equals(w.EmployTypeFld(), "j.EmployType");
-    equals(w.PartyFld(), "e.Party");
-    equals(w.DegreeFld(), "e.Degree");
-    if (hasText(w.KeywordFld())) {
-        // The quick search: the keyword anywhere in any of these columns.
-        c.AddContains(QStringList{QStringLiteral("j.Code"), QStringLiteral("e.Name"), QStringLiteral("e.NickName"),
-                                  QStringLiteral("e.Sex"), QStringLiteral("e.Tel"), QStringLiteral("e.Folk"),
-                                  QStringLiteral("e.Native"), QStringLiteral("e.School"), QStringLiteral("e.IdCode")},
-                      w.KeywordFld()->AsString());
-    }
-    equals(w.MiliviceFld(), "e.Milivice");
-    if (hasInt(w.Stature1Fld()))
-        c.AddAtLeast(QStringLiteral("e.Stature"), w.Stature1Fld()->AsInteger());
-    if (hasInt(w.Stature2Fld()))
-        c.AddAtMost(QStringLiteral("e.Stature"), w.Stature2Fld()->AsInteger());
-    equals(w.BloodtypeFld(), "e.Bloodtype");
-    equals(w.ReligionFld(), "e.Religion");
-    dateFrom(w.GraduateDate1Fld(), "e.GraduateDate");
-    dateTo(w.GraduateDate2Fld(), "e.GraduateDate");
-    equals(w.JobTitleFld(), "e.JobTitle");
-    dateFrom(w.Joindate1Fld(), "j.Joindate");
-    dateTo(w.Joindate2Fld(), "j.Joindate");
-    contains(w.BankIdFld(), "j.BankId");
-    contains(w.YangBaoIdFld(), "j.YangBaoId");
-    contains(w.YiBaoIdFld(), "j.YiBaoId");
 
     const bool needsServerDate = hasValue(w.DisyesFld()) || hasInt(w.DisMonthFld()) || hasInt(w.TryMonthFld());
     const QDate serverToday = needsServerDate ? gDatabase->ServerNow().date() : QDate();

@@ -95,7 +95,7 @@ private Q_SLOTS:
                 // Nothing typed: the login name is asked for.
                 click(ed->OkBtn1);
                 QCOMPARE(sink.lastText(), QStringLiteral("\r\n必须填写登陆名.\t"));
-                QCOMPARE(QApplication::focusWidget(), ed->edtUserId1);
+                QTRY_COMPARE(QApplication::focusWidget(), ed->edtUserId1);
                 fillEditor(ed, "zhang", "张三", "abc123", "abc124");
                 // A 51st character of the login name cannot be typed.
                 type(ed->edtUserId1, QString(60, QLatin1Char('x')));
@@ -107,7 +107,7 @@ private Q_SLOTS:
                 QCOMPARE(sink.lastText(), QStringLiteral("\r\n两次输入的密码不一样,请重新输入.\t"));
                 QVERIFY(ed->isVisible());
                 QVERIFY(ed->edtPassword1->text().isEmpty() && ed->edtPassword2->text().isEmpty());
-                QCOMPARE(QApplication::focusWidget(), ed->edtPassword1);
+                QTRY_COMPARE(QApplication::focusWidget(), ed->edtPassword1);
                 type(ed->edtPassword1, "abc123");
                 type(ed->edtPassword2, "abc123");
                 SaveScreenshot(ed, "operator-editor");
@@ -226,7 +226,7 @@ private Q_SLOTS:
             SaveScreenshot(dlg, "login");
             retype(dlg->edtLoginId1->lineEdit(), "zhang");
             QTest::keyClick(dlg->edtLoginId1, Qt::Key_Return);   // on to the password
-            QCOMPARE(QApplication::focusWidget(), dlg->edtPassword1);
+            QTRY_COMPARE(QApplication::focusWidget(), dlg->edtPassword1);
             type(dlg->edtPassword1, "wrong\n");
             stayedAfterWrongPassword = dlg->isVisible();
             selectedAfterWrong = dlg->edtPassword1->selectedText();
@@ -393,7 +393,7 @@ private Q_SLOTS:
             type(frm->EdtCompany1, QString(120, QLatin1Char('N')));
             QCOMPARE(frm->EdtCompany1->text().size(), 100);
             retype(frm->EdtCompany1, QStringLiteral("博凡科技有限公司\n"));
-            QCOMPARE(QApplication::focusWidget(), frm->EdtLawMan1);   // Enter moves on
+            QTRY_COMPARE(QApplication::focusWidget(), frm->EdtLawMan1);   // Enter moves on
             type(frm->EdtLawMan1, QStringLiteral("王总\n"));
             type(frm->EdtTel1, "010-12345678\n");
             type(frm->EdtFax1, "010-12345679\n");
