@@ -105,7 +105,11 @@ QPair<QByteArray, QString> storedForm(const REmpimg &r)
 
 bool TEmpimgSet::AddImage(REmpimg &r)
 {
-    const auto [bytes, ext] = storedForm(r);
+    // Named copies: a lambda below uses them (clang before 16 cannot capture
+    // structured bindings).
+    const QPair<QByteArray, QString> stored = storedForm(r);
+    const QByteArray &bytes = stored.first;
+    const QString &ext = stored.second;
     if (bytes.isEmpty())
         return false;
     int key = 0;
