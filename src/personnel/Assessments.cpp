@@ -28,7 +28,7 @@ const TRegisterDef<RTest> &TTestSet::Def()
         QStringLiteral("tests"), QStringLiteral("Id"), &R::Id,
         {Shown(&R::Id, TIntegerField, "Id", 0, true, QStringLiteral("Id")),
          Stored(&R::EmpId, TIntegerField, "EmpId", 0, true, QString()),
-         Shown(&R::EmpCode, TWideStringField, "EmpCode", 20, true, gFieldCaptions.Code),
+         EmployeeCode(&R::EmpCode, "EmpCode", 20),
          Shown(&R::EmpName, TWideStringField, "EmpName", 30, true, S("姓名")),
          Stored(&R::TesType, TWideStringField, "TesType", 50, true, S("考核类别")),
          Stored(&R::TesTerm, TWideStringField, "TesTerm", 50, true, S("考核期间")),

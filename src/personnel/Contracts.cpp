@@ -30,7 +30,7 @@ const TRegisterDef<RContract> &TContractSet::Def()
         QStringLiteral("contracts"), QStringLiteral("ContractId"), &R::ContractId,
         {Shown(&R::ContractId, TIntegerField, "ContractId", 0, true, QString()),
          Stored(&R::EmpId, TIntegerField, "EmpId", 0, false, QString()),
-         Shown(&R::EmpCode, TWideStringField, "EmpCode", 50, true, gFieldCaptions.Code),
+         EmployeeCode(&R::EmpCode, "EmpCode", 50),
          Shown(&R::EmpName, TWideStringField, "EmpName", 50, true, S("姓名")),
          Extra<R>(TWideStringField, "EmpSex", 20, true, S("性别")),
          Extra<R>(TDateTimeField, "EmpBirthday", 0, true, S("出生年月")),

@@ -124,7 +124,7 @@ const TRegisterDef<RZpapply> &TZpapplySet::Def()
         QStringLiteral("Zpapply"), QStringLiteral("EmpId"), &R::EmpId,
         {Stored(&R::EmpId, TIntegerField, "EmpId", 0, false, QString()),
          Shown(&R::EmpName, TWideStringField, "EmpName", 50, true, S("应聘人")),
-         Shown(&R::EmpCode, TWideStringField, "EmpCode", 50, true, gFieldCaptions.Code),
+         EmployeeCode(&R::EmpCode, "EmpCode", 50),
          Stored(&R::JobId, TIntegerField, "JobId", 0, true, QString()),
          Shown(&R::JobName, TWideStringField, "JobName", 50, true, S("应聘岗位")),
          Stored(&R::Faceday, TDateTimeField, "Faceday", 0, true, S("面试日期")),

@@ -6,6 +6,7 @@
 // table, its key and one line per column (field, caption, record member);
 // everything else here follows from that description.
 
+#include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/RecordSet.h"
@@ -39,6 +40,7 @@ struct TRegisterColumn {
     bool Stored;   // a column of the table, written by Save
     std::function<QVariant(const R &)> Get;
     std::function<void(R &, const QVariant &)> Set;
+    bool CodeLabel = false;   // captioned with the employee code's configurable label
 };
 
 // A stored column bound to a record member.
@@ -55,6 +57,15 @@ TRegisterColumn<R> Shown(T R::*member, TFieldKind kind, const char *name, int si
 {
     TRegisterColumn<R> c = Stored(member, kind, name, size, visible, caption);
     c.Stored = false;
+    return c;
+}
+// The employee's code, captioned with the label configured when the set is
+// created.
+template <class R>
+TRegisterColumn<R> EmployeeCode(QString R::*member, const char *name, int size)
+{
+    TRegisterColumn<R> c = Shown(member, TWideStringField, name, size, true, QString());
+    c.CodeLabel = true;
     return c;
 }
 // A field without a record member.
@@ -124,7 +135,7 @@ public:
     explicit TRegisterSet(const TRegisterDef<R> &def) : m_def(def)
     {
         for (const TRegisterColumn<R> &c : def.Columns)
-            AddField(c.Kind, c.Name, c.Size, c.Visible, c.Caption);
+            AddField(c.Kind, c.Name, c.Size, c.Visible, c.CodeLabel ? gFieldCaptions.Code : c.Caption);
     }
     const TRegisterDef<R> &Def() const { return m_def; }
 

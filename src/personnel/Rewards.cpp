@@ -32,7 +32,7 @@ const TRegisterDef<RReward> &TRewardSet::Def()
         QStringLiteral("rewards"), QStringLiteral("Id"), &R::Id,
         {Shown(&R::Id, TIntegerField, "Id", 0, true, QStringLiteral("Id")),
          Stored(&R::EmpId, TIntegerField, "EmpId", 0, true, QString()),
-         Shown(&R::EmpCode, TWideStringField, "EmpCode", 20, true, gFieldCaptions.Code),
+         EmployeeCode(&R::EmpCode, "EmpCode", 20),
          Shown(&R::EmpName, TWideStringField, "EmpName", 30, true, S("姓名")),
          Stored(&R::Title, TWideStringField, "Title", 10, true, S("奖惩类别")),
          Stored(&R::Contents, TMemoField, "Contents", 0, true, S("奖惩内容")),

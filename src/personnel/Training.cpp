@@ -197,7 +197,7 @@ const TRegisterDef<RTrain> &TTrainSet::Def()
         {Shown(&R::TrnId, TIntegerField, "TrnId", 0, true, QString()),
          Stored(&R::TrnEmpid, TIntegerField, "TrnEmpid", 0, true, QString()),
          Shown(&R::TrnEmpname, TWideStringField, "TrnEmpname", 50, true, S("姓名")),
-         Shown(&R::TrnEmpcode, TWideStringField, "TrnEmpcode", 50, true, gFieldCaptions.Code),
+         EmployeeCode(&R::TrnEmpcode, "TrnEmpcode", 50),
          Stored(&R::TrnEmpdept, TWideStringField, "TrnEmpdept", 50, true, S("培训部门")),
          Stored(&R::TrnCourseId, TIntegerField, "TrnCourseId", 0, false, QString()),
          Shown(&R::TrnCourseName, TWideStringField, "TrnCourseName", 50, true, S("课程名称")),

@@ -27,7 +27,7 @@ const TRegisterDef<RVacation> &TVacationSet::Def()
         QStringLiteral("vacation"), QStringLiteral("Id"), &R::Id,
         {Shown(&R::Id, TIntegerField, "Id", 0, false, QStringLiteral("Id")),
          Stored(&R::EmpId, TIntegerField, "EmpId", 0, false, QString()),
-         Shown(&R::EmpCode, TWideStringField, "EmpCode", 50, true, gFieldCaptions.Code),
+         EmployeeCode(&R::EmpCode, "EmpCode", 50),
          Shown(&R::EmpName, TWideStringField, "EmpName", 50, true, S("姓名")),
          Stored(&R::Appdate, TDateTimeField, "Appdate", 0, true, S("申请日期")),
          Stored(&R::Typ, TWideStringField, "Typ", 20, true, S("休假类型")),

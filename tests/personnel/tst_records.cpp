@@ -421,6 +421,19 @@ private Q_SLOTS:
         QCOMPARE(search(), 3);
     }
 
+    // The code column carries the label configured when the list is made.
+    void renamedCodeLabel()
+    {
+        gFieldCaptions.Code = "工号";
+        TRewardSet rewards;
+        TContractSet contracts;
+        gFieldCaptions = TFieldCaptions();
+        QCOMPARE(rewards.FieldByName("EmpCode")->Caption(), QString("工号"));
+        QCOMPARE(contracts.FieldByName("EmpCode")->Caption(), QString("工号"));
+        TRewardSet later;
+        QCOMPARE(later.FieldByName("EmpCode")->Caption(), QString("档案号"));
+    }
+
     void distinctNamesAndTypes()
     {
         addEmployee(1, "张三", "A1");
