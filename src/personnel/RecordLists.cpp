@@ -10,9 +10,9 @@ const QString kAskItem = QString::fromUtf8("\r您确定要删除 %1 吗?\t");
 const QString kAskRecord = QString::fromUtf8("\r\n确定要删除记录吗?\t\t");
 const QString kFailed = QString::fromUtf8("\r操作失败, 数据不完整或其它未知原因.\t");
 
-TListSpec spec(int deleteRight, const QString &confirm, int printOne, int printList)
+TListKind listKind(int deleteRight, const QString &confirm, int printOne, int printList)
 {
-    TListSpec s;
+    TListKind s;
     s.DeleteRight = deleteRight;
     s.ConfirmText = confirm;
     s.PrintOne = printOne;
@@ -33,7 +33,7 @@ bool AskDelete(const QString &text)
 }
 
 TContractList::TContractList()
-    : TRecordList(spec(28, kAskItem, 21, 20), &RContract::ContractId, "ContractId",
+    : TRecordList(listKind(28, kAskItem, 21, 20), &RContract::ContractId, "ContractId",
                   [](RContract &r) { return TContractSet::Save(r); },
                   [](const RContract &r) { return TContractSet::Remove(r.ContractId); })
 {
@@ -49,21 +49,21 @@ bool TContractList::Import()
 }
 
 TRewardList::TRewardList()
-    : TRecordList(spec(17, S("\r\n确定要删除%1的奖惩信息吗?\t"), 13, 4), &RReward::Id, "Id",
+    : TRecordList(listKind(17, S("\r\n确定要删除%1的奖惩信息吗?\t"), 13, 4), &RReward::Id, "Id",
                   [](RReward &r) { return TRewardSet::Save(r); }, [](const RReward &r) { return TRewardSet::Remove(r.Id); })
 {
     m_name = [](const RReward &r) { return r.EmpName; };
 }
 
 TTestList::TTestList()
-    : TRecordList(spec(40, S("\r\n确定要删除%1的信息吗?\t"), 31, 32), &RTest::Id, "Id",
+    : TRecordList(listKind(40, S("\r\n确定要删除%1的信息吗?\t"), 31, 32), &RTest::Id, "Id",
                   [](RTest &r) { return TTestSet::Save(r); }, [](const RTest &r) { return TTestSet::Remove(r.Id); })
 {
     m_name = [](const RTest &r) { return r.EmpName; };
 }
 
 TVacationList::TVacationList()
-    : TRecordList(spec(26, kAskItem, 12, 7), &RVacation::Id, "Id", [](RVacation &r) { return TVacationSet::Save(r); },
+    : TRecordList(listKind(26, kAskItem, 12, 7), &RVacation::Id, "Id", [](RVacation &r) { return TVacationSet::Save(r); },
                   [](const RVacation &r) { return TVacationSet::Remove(r.Id); })
 {
     m_name = [](const RVacation &r) { return r.EmpName; };
@@ -72,7 +72,7 @@ TVacationList::TVacationList()
 TPostmoveList::TPostmoveList()
     : TRecordList(
           [] {
-              TListSpec s = spec(14, kAskItem, 11, 3);
+              TListKind s = listKind(14, kAskItem, 11, 3);
               s.EditRight = 13;
               return s;
           }(),
@@ -85,7 +85,7 @@ TPostmoveList::TPostmoveList()
 TTrialList::TTrialList()
     : TRecordList(
           [] {
-              TListSpec s = spec(49, S("\r\n确定要删除%1的试用信息吗? \t"), 0, 37);
+              TListKind s = listKind(49, S("\r\n确定要删除%1的试用信息吗? \t"), 0, 37);
               s.SaveRight = 50;
               s.FailureText = kFailed;
               return s;
@@ -97,7 +97,7 @@ TTrialList::TTrialList()
 }
 
 TZpapplyList::TZpapplyList()
-    : TRecordList(spec(38, kAskItem, 0, 27), &RZpapply::EmpId, "EmpId",
+    : TRecordList(listKind(38, kAskItem, 0, 27), &RZpapply::EmpId, "EmpId",
                   [](RZpapply &r) { return TZpapplySet::SaveApplication(r); },
                   [](const RZpapply &r) { return TZpapplySet::RemoveApplication(r); })
 {
@@ -105,27 +105,27 @@ TZpapplyList::TZpapplyList()
 }
 
 TTrainList::TTrainList()
-    : TRecordList(spec(31, kAskItem, 25, 24), &RTrain::TrnId, "TrnId", [](RTrain &r) { return TTrainSet::Save(r); },
+    : TRecordList(listKind(31, kAskItem, 25, 24), &RTrain::TrnId, "TrnId", [](RTrain &r) { return TTrainSet::Save(r); },
                   [](const RTrain &r) { return TTrainSet::Remove(r.TrnId); })
 {
     m_name = [](const RTrain &r) { return r.TrnEmpname; };
 }
 
 TTrainCourseList::TTrainCourseList()
-    : TRecordList(spec(30, kAskRecord, 0, 0), &RTrainCourse::CourseId, "CourseId",
+    : TRecordList(listKind(30, kAskRecord, 0, 0), &RTrainCourse::CourseId, "CourseId",
                   [](RTrainCourse &r) { return TTrainCourseSet::Save(r); },
                   [](const RTrainCourse &r) { return TTrainCourseSet::Remove(r.CourseId); })
 {
 }
 
 TToolList::TToolList()
-    : TRecordList(spec(0, kAskRecord, 0, 0), &RTool::Id, "Id", [](RTool &r) { return TToolSet::Save(r); },
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTool::Id, "Id", [](RTool &r) { return TToolSet::Save(r); },
                   [](const RTool &r) { return TToolSet::Remove(r.Id); })
 {
 }
 
 TTooluseList::TTooluseList()
-    : TRecordList(spec(0, kAskRecord, 0, 0), &RTooluse::Id, "Id", [](RTooluse &r) { return TTooluseSet::Save(r); },
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTooluse::Id, "Id", [](RTooluse &r) { return TTooluseSet::Save(r); },
                   [](const RTooluse &r) { return TTooluseSet::Remove(r.Id); })
 {
 }
@@ -133,7 +133,7 @@ TTooluseList::TTooluseList()
 TEmpbackList::TEmpbackList()
     : TRecordList(
           [] {
-              TListSpec s = spec(0, S("\r确定要删除吗? 这将使%1恢复离职状态."), 16, 19);
+              TListKind s = listKind(0, S("\r确定要删除吗? 这将使%1恢复离职状态."), 16, 19);
               s.FailureText = kFailed;
               return s;
           }(),

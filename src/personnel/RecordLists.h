@@ -26,7 +26,7 @@
 #include <functional>
 
 // What distinguishes the lists: rights, texts and report groups.
-struct TListSpec {
+struct TListKind {
     int DeleteRight = 0;      // 0: checked by the data class or not at all
     int SaveRight = 0;        // checked by the save callback; 0: none
     int EditRight = 0;        // checked before the editor opens on a record
@@ -57,7 +57,7 @@ public:
     std::function<void(const R &record, const Callbacks &callbacks)> OnEdit;
     std::function<void(const R &record)> OnPick;
 
-    const TListSpec &Spec() const { return m_spec; }
+    const TListKind &ListKind() const { return m_kind; }
     // The data class's save the save callback goes through.
     const std::function<bool(R &)> &DataSave() const { return m_save; }
 
@@ -75,7 +75,7 @@ public:
     {
         if (this->DataSet()->IsEmpty())
             return;
-        if (m_spec.EditRight && !gOperator.CheckRight(m_spec.EditRight, false))
+        if (m_kind.EditRight && !gOperator.CheckRight(m_kind.EditRight, false))
             return;
         openEditor(current());
     }
@@ -89,7 +89,7 @@ public:
     // leaves the rows as they were.
     bool SaveRecord(R &r)
     {
-        if (m_spec.SaveRight && !gOperator.CheckRight(m_spec.SaveRight, false))
+        if (m_kind.SaveRight && !gOperator.CheckRight(m_kind.SaveRight, false))
             return false;
         if (!m_save(r))
             return false;
@@ -114,17 +114,17 @@ public:
         TDataSet *ds = this->DataSet();
         if (!ds->Active() || ds->IsEmpty())
             return false;
-        if (m_spec.DeleteRight && !gOperator.CheckRight(m_spec.DeleteRight, false))
+        if (m_kind.DeleteRight && !gOperator.CheckRight(m_kind.DeleteRight, false))
             return false;
         const R r = current();
         if (!canDelete(r))
             return false;
-        if (!AskDelete(m_spec.ConfirmText.contains(QLatin1String("%1")) && m_name ? m_spec.ConfirmText.arg(m_name(r))
-                                                                       : m_spec.ConfirmText))
+        if (!AskDelete(m_kind.ConfirmText.contains(QLatin1String("%1")) && m_name ? m_kind.ConfirmText.arg(m_name(r))
+                                                                       : m_kind.ConfirmText))
             return false;
         if (!m_remove(r)) {
-            if (!m_spec.FailureText.isEmpty())
-                MessageSink().show(MsgKind::Information, QStringLiteral("信息"), m_spec.FailureText, MsgButtons::Ok);
+            if (!m_kind.FailureText.isEmpty())
+                MessageSink().show(MsgKind::Information, QStringLiteral("信息"), m_kind.FailureText, MsgButtons::Ok);
             return false;
         }
         if (ds->Locate(m_keyField, r.*m_key))
@@ -137,7 +137,7 @@ public:
     bool PrintOne()
     {
         TDataSet *ds = this->DataSet();
-        if (!m_spec.PrintOne || !ds->Active() || ds->IsEmpty())
+        if (!m_kind.PrintOne || !ds->Active() || ds->IsEmpty())
             return false;
         const TBookmark only = ds->GetBookmark();
         const TField *keyField = ds->FieldByName(m_keyField);
@@ -147,7 +147,7 @@ public:
         });
         bool printed = false;
         try {
-            printed = PrintDataSets({ds}, m_spec.PrintOne);
+            printed = PrintDataSets({ds}, m_kind.PrintOne);
         } catch (...) {
             ds->ClearFilter();
             ds->GotoBookmark(only);
@@ -159,15 +159,15 @@ public:
     }
     bool PrintList()
     {
-        if (!m_spec.PrintList)
+        if (!m_kind.PrintList)
             return false;
-        return PrintDataSets({this->DataSet(), this->Where()->DataSet()}, m_spec.PrintList);
+        return PrintDataSets({this->DataSet(), this->Where()->DataSet()}, m_kind.PrintList);
     }
 
 protected:
-    TRecordList(const TListSpec &spec, int R::*key, const char *keyField, std::function<bool(R &)> save,
+    TRecordList(const TListKind &kind, int R::*key, const char *keyField, std::function<bool(R &)> save,
                 std::function<bool(const R &)> remove)
-        : m_spec(spec), m_key(key), m_keyField(QString::fromLatin1(keyField)), m_save(std::move(save)),
+        : m_kind(kind), m_key(key), m_keyField(QString::fromLatin1(keyField)), m_save(std::move(save)),
           m_remove(std::move(remove))
     {
     }
@@ -198,7 +198,7 @@ private:
         return true;
     }
 
-    TListSpec m_spec;
+    TListKind m_kind;
     int R::*m_key;
     QString m_keyField;
     std::function<bool(R &)> m_save;
