@@ -11,6 +11,7 @@
 #include "data/Errors.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
+#include "windows/ListGlueWindows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ int RunDesktop(QApplication &app)
     // (the main window's caption already starts with the title).
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallToolkit();
+    InstallListGlueWindows();
     app.processEvents();
 
     TConfiger config;

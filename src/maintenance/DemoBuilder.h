@@ -401,6 +401,7 @@ public:
         : m_random(options.seed), m_count(options.employees), m_today(today), m_deptBase(deptBase),
           m_empBase(empBase), m_joutBase(joutBase), m_extra(options.seed ^ 0x9E3779B9u), m_photos(options.photos)
     {
+        m_seed = options.seed;
         m_founded = qMin(QDate(1998, 3, 12), m_today.addYears(-1));
         m_latestBirth = qMin(QDate(2004, 12, 31), m_today.addYears(-18).addDays(-1));
         m_monthStart = QDate(m_today.year(), m_today.month(), 1);
@@ -428,6 +429,9 @@ public:
             makeReturn(i);
             makePhoto(i);
         }
+        // The registers (rewards, vacations, assessments, recruitment,
+        // training, items) likewise, after everything else.
+        makeRegisters();
     }
 
     int DeptId(int index) const { return m_deptBase + index + 1; }
@@ -478,6 +482,7 @@ private:
     void makeWorkHistory(int index);
     void makeReturn(int index);
     void makePhoto(int index);
+    void makeRegisters();   // DemoRegisters.cpp
 
     QString surname() { return m_random.percent(75) ? Pick(m_random, kSurnamesCommon) : Pick(m_random, kSurnamesOther); }
     QString givenName(bool male)
@@ -522,6 +527,34 @@ public:
     QList<TLeaving> m_pastLeavings;
     QList<TLeaving> m_returns;   // per past leaving: back date, approver, remarks
     TRows m_photoRows{QStringLiteral("photo"), QString(), {"EmpId", "Ext", "Photo"}, {}};
+
+    // The registers; the catalogues (positions, organisations, courses,
+    // items) are numbered from these bases, set before Build.
+    quint32 m_seed = 0;
+    int m_jobBase = 0, m_organBase = 0, m_courseBase = 0, m_toolBase = 0;
+    TRows m_rewards{QStringLiteral("rewards"), QStringLiteral("Id"),
+                    {"EmpId", "Title", "Contents", "Reasons", "GrantDate", "SanctionDept", "Sanctionman"}, {}};
+    TRows m_vacations{QStringLiteral("vacation"), QStringLiteral("Id"),
+                      {"EmpId", "Appdate", "Typ", "Bgndate", "Endate", "Sanctionman", "Termdate"}, {}};
+    TRows m_tests{QStringLiteral("tests"), QStringLiteral("Id"),
+                  {"EmpId", "TesType", "TesTerm", "Testday", "Tesmark", "Tesgrade", "TesOpinion", "Tesman"}, {}};
+    TRows m_jobs{QStringLiteral("Zpjobs"), QStringLiteral("Id"),
+                 {"JobName", "Requirement", "InviteWay", "ForDept", "Amount", "Confirmday", "Beginday", "Enday"}, {}};
+    TRows m_applications{QStringLiteral("Zpapply"), QString(),
+                         {"EmpId", "JobId", "Faceday", "Faceman", "FaceContent", "FaceResult", "Checkman", "Checkday",
+                          "CheckWords"}, {}};
+    TRows m_organs{QStringLiteral("TrainOrgans"), QStringLiteral("OrganId"),
+                   {"Organization", "Organtype", "Tel", "Addr", "Linkman", "LinkmanTel"}, {}};
+    TRows m_courses{QStringLiteral("TrainCourses"), QStringLiteral("CourseId"),
+                    {"CourseName", "CourseType", "OrganId", "ForDept", "ForObject", "BeginDate", "EndDate", "CourseHours",
+                     "CourseFund"}, {}};
+    TRows m_trains{QStringLiteral("Trains"), QStringLiteral("TrnId"),
+                   {"TrnEmpid", "TrnEmpdept", "TrnCourseId", "TrnPoint", "TrnGrade", "TrnLogdate"}, {}};
+    TRows m_tools{QStringLiteral("tools"), QStringLiteral("Id"),
+                  {"Cata", "Code", "Name", "Partno", "Unitx", "Price", "QtyTotal", "QtyFree"}, {}};
+    TRows m_issues{QStringLiteral("tooluse"), QStringLiteral("Id"),
+                   {"Bizdate", "ToolId", "EmpId", "DeptId", "Qty", "Retmust", "QtyReturn", "Hintdate", "Billman",
+                    "BillTime"}, {}};
 };
 
 // A small portrait, JPEG (DemoPhotos.cpp).

@@ -228,6 +228,10 @@ Summary Generate(const Options &options)
             throw EError(QStringLiteral("数据库中已经有部门,不能生成演示数据."));
 
         TBuilder b(options, today, LargestKey(kDepartmentRefs), LargestKey(kEmployeeRefs), LargestKey(kLeavingRefs));
+        b.m_jobBase = LargestKey({{"Zpjobs", "Id"}, {"Zpapply", "JobId"}});
+        b.m_organBase = LargestKey({{"TrainOrgans", "OrganId"}, {"TrainCourses", "OrganId"}});
+        b.m_courseBase = LargestKey({{"TrainCourses", "CourseId"}, {"Trains", "TrnCourseId"}});
+        b.m_toolBase = LargestKey({{"tools", "Id"}, {"tooluse", "ToolId"}});
         b.Build();
 
         Summary s;
@@ -244,6 +248,16 @@ Summary Generate(const Options &options)
         s.relations = WriteNumbered(b.m_relations);
         s.educations = WriteNumbered(b.m_educations);
         s.workHistories = WriteNumbered(b.m_works);
+        s.rewards = WriteNumbered(b.m_rewards);
+        s.vacations = WriteNumbered(b.m_vacations);
+        s.assessments = WriteNumbered(b.m_tests);
+        s.positions = WriteRows(b.m_jobs, b.m_jobBase);
+        s.applications = WriteRows(b.m_applications);
+        s.trainOrgans = WriteRows(b.m_organs, b.m_organBase);
+        s.courses = WriteRows(b.m_courses, b.m_courseBase);
+        s.trainings = WriteNumbered(b.m_trains);
+        s.items = WriteRows(b.m_tools, b.m_toolBase);
+        s.issues = WriteNumbered(b.m_issues);
         WritePayroll(options.seed, today);
         s.settings = SetReminderPeriods();
         s.companyFilled = FillCompany(b);

@@ -2,7 +2,8 @@
 // A demonstration company: fills an empty database with a department tree,
 // employees with their employment data, probations, transfers, leavings and
 // returns, contracts, certificates, family, education and work history,
-// photographs, plus the pick
+// photographs, rewards, vacations, assessments, positions and applications,
+// training, items and their issues, plus the pick
 // lists, reminder periods and company record those rows use.
 //
 // Everything follows from the seed and the workstation's date (ClockToday):
@@ -35,6 +36,16 @@ struct Summary {
     int workHistories = 0;      // workstory rows
     int returns = 0;            // empback rows, each ending a further empjout row
     int photos = 0;             // photo rows (small JPEG portraits)
+    int rewards = 0;
+    int vacations = 0;
+    int assessments = 0;        // tests rows
+    int positions = 0;          // Zpjobs rows
+    int applications = 0;       // Zpapply rows, of employees hired through them
+    int trainOrgans = 0;
+    int courses = 0;
+    int trainings = 0;          // Trains rows
+    int items = 0;              // tools rows
+    int issues = 0;             // tooluse rows
     int pickLists = 0;          // empty pick lists that were filled
     int settings = 0;           // reminder periods that were set
     bool companyFilled = false; // the company record had no name and got one

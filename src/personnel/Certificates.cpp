@@ -5,6 +5,8 @@
 #include "data/DataClass.h"
 #include "data/qxLib.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Contracts.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -49,8 +51,8 @@ TCertificateSet::TCertificateSet()
 int TCertificateSet::Search()
 {
     const TCertificateWhere &w = m_where;
-    const TDialect &dl = gDatabase->Dialect();
     TConditions c;
+    AddEmployeeView(c, QStringLiteral("c.EmpId"));
     auto text = [](const TField *f) { return f->AsString(); };
     if (!text(w.KeywordFld()).isEmpty()) {
         c.AddContains(QStringList{QStringLiteral("ej.Code"), QStringLiteral("e.Name"), QStringLiteral("c.CertCode"),
@@ -79,28 +81,10 @@ int TCertificateSet::Search()
         c.AddContains(QStringLiteral("c.Notes"), text(w.NotesFld()));
 
     const QString hint = text(w.ValidHintFld());
-    const QString now = dl.NowFunction();
-    if (hint == S("有效")) {
-        c.Add(QStringLiteral("(c.ValidateTo > %1 or c.ValidateTo is null)").arg(now));
-    } else if (hint == S("永久有效")) {
-        c.Add(QStringLiteral("(c.ValidateTo is null)"));
-    } else if (hint == S("失效")) {
-        c.Add(QStringLiteral("c.ValidateTo < %1").arg(now));
-    } else if (hint == S("本周") || hint == S("下周")) {
-        // Weeks run from Sunday to Saturday.
-        QDate from = WeekStart().date(), to = WeekEnd().date();
-        if (hint == S("下周")) {
-            from = to.addDays(1);
-            to = to.addDays(7);
-        }
-        c.AddDateFrom(QStringLiteral("c.ValidateTo"), from);
-        c.AddDateTo(QStringLiteral("c.ValidateTo"), to);
-    } else if (hint == S("提醒")) {
-        const int days = scalar(QStringLiteral("select Vint from keyvalue where KeyId=:K"),
-                                {DBParam(QStringLiteral("K"), int(skCertRemindDays))})
-                             .toInt();
-        c.Add(QStringLiteral("c.ValidateTo > %1 and %2 <= :CertDays").arg(now, dl.DaysFromNow(QStringLiteral("c.ValidateTo"))),
-              {DBParam(QStringLiteral("CertDays"), days)});
+    if (!hint.isEmpty()) {
+        const QStringList texts = {S("失效"), S("有效"), S("永久有效"), S("本周"), S("下周"), S("提醒")};
+        const int days = texts.indexOf(hint) == 5 ? RemindDays(skCertRemindDays) : 0;
+        AddValidityCondition(c, QStringLiteral("c.ValidateTo"), hint, texts, days);
     }
     return Open(c.ApplyWhere(QStringLiteral("select c.*, ej.Code as EmpCode, e.Name as EmpName from certificates c "
                                             "left join employee e on c.EmpId=e.Id left join empjoin ej on ej.EmpId=e.Id "

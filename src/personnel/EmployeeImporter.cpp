@@ -71,37 +71,12 @@ QList<TField *> TEmployeeImporter::GetFields()
     return out;
 }
 
-void TEmployeeImporter::SetFieldValue(TField *field, const QVariant &value)
+void AssignImportCell(TField *field, const QVariant &value, const TDataSet *ds)
 {
-    TDataSet *ds = m_staging.DataSet();
     const bool empty = !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
     auto refuse = [&](const QString &what) {
         throw EError(QStringLiteral("第%1行 %2: %3 \"%4\".").arg(rowText(ds), field->DisplayLabel(), what, value.toString()));
     };
-
-    if (field == m_staging.DutyDeptNameFld()) {
-        if (!m_departments) {
-            m_departments = std::make_unique<TDepartmentSet>();
-            m_departments->Load();   // in code order
-        }
-        const QString name = value.toString().trimmed();
-        TDataSet *depts = m_departments->DataSet();
-        bool found = false;
-        for (int row = 0; !empty && row < depts->RecordCount(); ++row) {
-            if (depts->Value(row, m_departments->NameFld()).toString() == name) {
-                m_staging.DeptIdFld()->SetValue(depts->Value(row, m_departments->IdFld()));
-                m_staging.DutyDeptCodeFld()->SetValue(depts->Value(row, m_departments->CodeFld()));
-                m_staging.DutyDeptNameFld()->SetValue(name);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            m_staging.DeptIdFld()->Clear();
-            m_staging.DutyDeptCodeFld()->Clear();
-        }
-        return;
-    }
     if (empty) {
         field->Clear();
         return;
@@ -146,6 +121,35 @@ void TEmployeeImporter::SetFieldValue(TField *field, const QVariant &value)
     case QMetaType::Bool: field->SetValue(value.toBool() ? QStringLiteral("是") : QStringLiteral("否")); break;
     default: field->SetValue(value.toString().trimmed()); break;
     }
+}
+
+void TEmployeeImporter::SetFieldValue(TField *field, const QVariant &value)
+{
+    const bool empty = !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
+    if (field == m_staging.DutyDeptNameFld()) {
+        if (!m_departments) {
+            m_departments = std::make_unique<TDepartmentSet>();
+            m_departments->Load();   // in code order
+        }
+        const QString name = value.toString().trimmed();
+        TDataSet *depts = m_departments->DataSet();
+        bool found = false;
+        for (int row = 0; !empty && row < depts->RecordCount(); ++row) {
+            if (depts->Value(row, m_departments->NameFld()).toString() == name) {
+                m_staging.DeptIdFld()->SetValue(depts->Value(row, m_departments->IdFld()));
+                m_staging.DutyDeptCodeFld()->SetValue(depts->Value(row, m_departments->CodeFld()));
+                m_staging.DutyDeptNameFld()->SetValue(name);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            m_staging.DeptIdFld()->Clear();
+            m_staging.DutyDeptCodeFld()->Clear();
+        }
+        return;
+    }
+    AssignImportCell(field, value, m_staging.DataSet());
 }
 
 bool TEmployeeImporter::SaveImported()

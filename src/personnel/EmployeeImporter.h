@@ -11,6 +11,13 @@
 
 class TDepartmentSet;
 
+// One spreadsheet cell into a staging field, converted to the field's kind:
+// texts keep numbers without exponent and dates as yyyy-mm-dd; dates accept
+// date cells and texts such as 1985-03-07; numbers accept number cells and
+// texts; an empty cell clears the field.  A value that cannot be converted
+// raises EError naming the staging row, the field and the value.
+void AssignImportCell(TField *field, const QVariant &value, const TDataSet *staging);
+
 class TEmployeeImporter : public IImporter {
 public:
     // list, when given, is searched again after a successful import.

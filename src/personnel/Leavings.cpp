@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "data/qxLib.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -63,6 +64,7 @@ int TEmpbackSet::Search()
 {
     const TEmpbackWhere &w = m_where;
     TConditions c;
+    AddEmployeeView(c, QStringLiteral("jo.EmpId"));
     if (!w.JoutIdFld()->IsNull())
         c.AddEquals(QStringLiteral("jo.Id"), w.JoutIdFld()->AsInteger());
     if (!w.DisDate1Fld()->IsNull())

@@ -4,6 +4,7 @@
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -54,6 +55,7 @@ int TPostmoveSet::Search()
 {
     const TPostmoveWhere &w = m_where;
     TConditions c;
+    AddEmployeeView(c, QStringLiteral("p.EmpId"));
     if (!w.IdFld()->IsNull() && w.IdFld()->AsInteger() > 0)
         c.AddEquals(QStringLiteral("p.Id"), w.IdFld()->AsInteger());
     if (!w.EmpIdFld()->IsNull() && w.EmpIdFld()->AsInteger() > 0)

@@ -3,6 +3,7 @@
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -47,6 +48,7 @@ int TTrialSet::Search()
 {
     const TTrialWhere &w = m_where;
     TConditions c;
+    AddEmployeeView(c, QStringLiteral("t.EmpId"));
     if (!w.EmpIdFld()->IsNull() && w.EmpIdFld()->AsInteger() > 0)
         c.AddEquals(QStringLiteral("t.EmpId"), w.EmpIdFld()->AsInteger());
     if (!w.EmpCodeFld()->AsString().isEmpty())

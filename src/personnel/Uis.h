@@ -1,4 +1,7 @@
 #pragma once
-// The importers the list windows start.
+// The list glue of the record windows and the importers they start.
 
+#include "personnel/ContractImporter.h"
 #include "personnel/EmployeeImporter.h"
+#include "personnel/EmployeeList.h"
+#include "personnel/RecordLists.h"

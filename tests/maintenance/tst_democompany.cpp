@@ -17,6 +17,10 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include "personnel/RsDbs.h"
+#include "personnel/TrainDbs.h"
+#include "personnel/ZpDbs.h"
+
 #include <QTest>
 
 namespace {
@@ -64,7 +68,9 @@ QString canonical(const QVariant &v)
 }
 
 const QStringList kTables = {"department", "employee", "empjoin", "empjout", "emptrials", "postmove", "contracts",
-                             "certificates", "relationship", "education", "workstory", "empback", "photo"};
+                             "certificates", "relationship", "education", "workstory", "empback", "photo",
+                             "rewards", "vacation", "tests", "Zpjobs", "Zpapply", "TrainOrgans", "TrainCourses",
+                             "Trains", "tools", "tooluse"};
 
 // A digest of every generated row and of the filled settings.
 QByteArray digest()
@@ -322,6 +328,42 @@ private Q_SLOTS:
         }
         QCOMPARE(rowsOf("select [List] from options where [Key]=:Key", {DBParam("Key", 0)}).first().first().toString(),
                  QStringLiteral("汉族\r\n回族"));
+    }
+
+    // The registers, read back through their own data classes.
+    void registersAreConsistent()
+    {
+        const DemoCompany::Summary s = DemoCompany::Generate(options(300, 4711));
+        for (int n : {s.rewards, s.vacations, s.assessments, s.positions, s.applications, s.trainOrgans, s.courses,
+                      s.trainings, s.items, s.issues})
+            QVERIFY(n > 0);
+        for (const char *table : {"rewards", "vacation", "tests", "Zpapply", "tooluse"}) {
+            const QString sql = QStringLiteral("select count(*) from %1 x where not exists (select 1 from employee e "
+                                               "where e.Id=x.EmpId)").arg(QString::fromLatin1(table));
+            QVERIFY2(rowsOf(sql).first().first().toInt() == 0, table);
+        }
+        TRewardSet rewards;
+        QCOMPARE(rewards.Search(), s.rewards);
+        TVacationSet vacations;
+        QCOMPARE(vacations.Search(), s.vacations);
+        for (vacations.First(); !vacations.Eof(); vacations.Next())
+            QVERIFY(vacations.FieldByName("Vadays")->AsInteger() >= 0);
+        TTestSet tests;
+        QCOMPARE(tests.Search(), s.assessments);
+        TZpapplySet applications;
+        QCOMPARE(applications.Search(), s.applications);
+        TTrainSet trainings;
+        QCOMPARE(trainings.Search(), s.trainings);
+        TTooluseSet issues;
+        QCOMPARE(issues.Search(), s.issues);
+        issues.Where()->RetFlagFld()->SetValue(0);
+        QVERIFY(issues.Search() > 0);
+        // Some contracts end within the reminder period.
+        TContractSet contracts;
+        contracts.Where()->InvalidHintFld()->SetValue(QStringLiteral("提醒"));
+        QVERIFY(contracts.Search() > 0);
+        QCOMPARE(countOf("tools"), s.items);
+        QCOMPARE(countOf("TrainCourses"), s.courses);
     }
 
     void refusesAnOccupiedDatabase()

@@ -1,0 +1,42 @@
+#pragma once
+// The employee list's glue: the callbacks the profile editor saves through,
+// each updating only the cached columns its save wrote, so the list shows
+// the change at once and keeps its cursor.
+
+#include "personnel/Employees.h"
+#include "personnel/RecordLists.h"
+
+class TEmployeeList : public TEmployeeSet {
+public:
+    TEmployeeList();
+
+    // The editor for a new employee or the current one (installed by the
+    // window as OnEdit); nothing when the list is empty.
+    std::function<void(const REmployees &employee)> OnEdit;
+    void New();
+    void Edit();
+
+    bool SaveEmployeeCallback(REmployee &r);
+    bool SaveExtraFieldsCallback(const REmployee &r);
+    bool SaveOtherInfoCallback(const REmployee &r);
+    bool SaveHireInfoCallback(const REmpjoin &r);
+    bool SaveSalaryInfoCallback(const REmpjoin &r);
+    bool SaveLeavingCallback(REmpback &r);
+    bool CancelLeavingCallback(const REmpback &r);
+    bool SaveTrialCallback(REmpTrial &r);
+    bool RemoveTrialCallback(const REmpTrial &r);
+    // Asks "\r\n您确定要删除%s的所有信息吗?" with the name, deletes (right 10
+    // checked there) and drops the cached row.
+    bool DeleteEmployeeCallback(int empId, const QString &name);
+    bool PriorCallback(int empId, REmployees &out) { return neighbour(empId, -1, out); }
+    bool NextCallback(int empId, REmployees &out) { return neighbour(empId, 1, out); }
+
+    bool PrintList();   // report group 1
+    // Right 9, then the import window with an employee importer.
+    bool Import();
+
+private:
+    // Edits the employee's cached row with fn; false when it is not cached.
+    bool updateRow(int empId, const std::function<void()> &fn);
+    bool neighbour(int empId, int step, REmployees &out);
+};

@@ -1,0 +1,172 @@
+#include "personnel/RecordLists.h"
+
+#include "personnel/ContractImporter.h"
+#include "personnel/Employees.h"
+
+namespace {
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+const QString kAskItem = QString::fromUtf8("\r您确定要删除 %1 吗?\t");
+const QString kAskRecord = QString::fromUtf8("\r\n确定要删除记录吗?\t\t");
+const QString kFailed = QString::fromUtf8("\r操作失败, 数据不完整或其它未知原因.\t");
+
+TListKind listKind(int deleteRight, const QString &confirm, int printOne, int printList)
+{
+    TListKind s;
+    s.DeleteRight = deleteRight;
+    s.ConfirmText = confirm;
+    s.PrintOne = printOne;
+    s.PrintList = printList;
+    return s;
+}
+} // namespace
+
+TImportHandler &ImportWindowHandler()
+{
+    static TImportHandler handler;
+    return handler;
+}
+
+bool AskDelete(const QString &text)
+{
+    return MessageSink().show(MsgKind::Warning, S("警告"), text, MsgButtons::OkCancel) == MsgResult::Ok;
+}
+
+TContractList::TContractList()
+    : TRecordList(listKind(28, kAskItem, 21, 20), &RContract::ContractId, "ContractId",
+                  [](RContract &r) { return TContractSet::Save(r); },
+                  [](const RContract &r) { return TContractSet::Remove(r.ContractId); })
+{
+    m_name = [](const RContract &r) { return r.EmpName; };
+}
+
+bool TContractList::Import()
+{
+    if (!gOperator.CheckRight(27, false))
+        return false;
+    TContractImporter importer(this);
+    return ImportWindowHandler() && ImportWindowHandler()(importer);
+}
+
+TRewardList::TRewardList()
+    : TRecordList(listKind(17, S("\r\n确定要删除%1的奖惩信息吗?\t"), 13, 4), &RReward::Id, "Id",
+                  [](RReward &r) { return TRewardSet::Save(r); }, [](const RReward &r) { return TRewardSet::Remove(r.Id); })
+{
+    m_name = [](const RReward &r) { return r.EmpName; };
+}
+
+TTestList::TTestList()
+    : TRecordList(listKind(40, S("\r\n确定要删除%1的信息吗?\t"), 31, 32), &RTest::Id, "Id",
+                  [](RTest &r) { return TTestSet::Save(r); }, [](const RTest &r) { return TTestSet::Remove(r.Id); })
+{
+    m_name = [](const RTest &r) { return r.EmpName; };
+}
+
+TVacationList::TVacationList()
+    : TRecordList(listKind(26, kAskItem, 12, 7), &RVacation::Id, "Id", [](RVacation &r) { return TVacationSet::Save(r); },
+                  [](const RVacation &r) { return TVacationSet::Remove(r.Id); })
+{
+    m_name = [](const RVacation &r) { return r.EmpName; };
+}
+
+TPostmoveList::TPostmoveList()
+    : TRecordList(
+          [] {
+              TListKind s = listKind(14, kAskItem, 11, 3);
+              s.EditRight = 13;
+              return s;
+          }(),
+          &RPostmove::Id, "Id", [](RPostmove &r) { return TPostmoveSet::SaveTransfer(r); },
+          [](const RPostmove &r) { return TPostmoveSet::Remove(r.Id); })
+{
+    m_name = [](const RPostmove &r) { return r.EmpName; };
+}
+
+TTrialList::TTrialList()
+    : TRecordList(
+          [] {
+              TListKind s = listKind(49, S("\r\n确定要删除%1的试用信息吗? \t"), 0, 37);
+              s.SaveRight = 50;
+              s.FailureText = kFailed;
+              return s;
+          }(),
+          &REmpTrial::EmpId, "EmpId", [](REmpTrial &r) { return TTrialSet::SaveTrial(r); },
+          [](const REmpTrial &r) { return TTrialSet::RemoveTrial(r.EmpId); })
+{
+    m_name = [](const REmpTrial &r) { return r.EmpName; };
+}
+
+TZpapplyList::TZpapplyList()
+    : TRecordList(listKind(38, kAskItem, 0, 27), &RZpapply::EmpId, "EmpId",
+                  [](RZpapply &r) { return TZpapplySet::SaveApplication(r); },
+                  [](const RZpapply &r) { return TZpapplySet::RemoveApplication(r); })
+{
+    m_name = [](const RZpapply &r) { return r.EmpName; };
+}
+
+TTrainList::TTrainList()
+    : TRecordList(listKind(31, kAskItem, 25, 24), &RTrain::TrnId, "TrnId", [](RTrain &r) { return TTrainSet::Save(r); },
+                  [](const RTrain &r) { return TTrainSet::Remove(r.TrnId); })
+{
+    m_name = [](const RTrain &r) { return r.TrnEmpname; };
+}
+
+TTrainCourseList::TTrainCourseList()
+    : TRecordList(listKind(30, kAskRecord, 0, 0), &RTrainCourse::CourseId, "CourseId",
+                  [](RTrainCourse &r) { return TTrainCourseSet::Save(r); },
+                  [](const RTrainCourse &r) { return TTrainCourseSet::Remove(r.CourseId); })
+{
+}
+
+TToolList::TToolList()
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTool::Id, "Id", [](RTool &r) { return TToolSet::Save(r); },
+                  [](const RTool &r) { return TToolSet::Remove(r.Id); })
+{
+}
+
+TTooluseList::TTooluseList()
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTooluse::Id, "Id", [](RTooluse &r) { return TTooluseSet::Save(r); },
+                  [](const RTooluse &r) { return TTooluseSet::Remove(r.Id); })
+{
+}
+
+TEmpbackList::TEmpbackList()
+    : TRecordList(
+          [] {
+              TListKind s = listKind(0, S("\r确定要删除吗? 这将使%1恢复离职状态."), 16, 19);
+              s.FailureText = kFailed;
+              return s;
+          }(),
+          &REmpback::JoutId, "Id", [](REmpback &r) { return TEmployeeSet::SaveReturn(r); },
+          [](const REmpback &r) { return TEmpbackSet::CancelReturn(r); })
+{
+    m_name = [](const REmpback &r) { return r.EmpName; };
+}
+
+bool TEmpbackList::SaveLeavingRecord(REmpback &r)
+{
+    if (!TEmployeeSet::SaveLeaving(r))
+        return false;
+    TDataSet *ds = DataSet();
+    if (ds->Active()) {
+        if (ds->Locate(QStringLiteral("Id"), r.JoutId))
+            ds->Edit();
+        else
+            ds->Append();
+        SetAsData(r);
+        ds->Post();
+    }
+    return true;
+}
+
+bool TEmpbackList::SaveReturnRecord(REmpback &r) { return SaveRecord(r); }
+
+bool TEmpbackList::CancelLeavingRecord(const REmpback &r)
+{
+    if (!TEmployeeSet::CancelLeaving(r))
+        return false;
+    TDataSet *ds = DataSet();
+    if (ds->Active() && ds->Locate(QStringLiteral("Id"), r.JoutId))
+        ds->Delete();
+    return true;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Training: organisations, courses and participations.
+
+#include "personnel/Training.h"

@@ -1,0 +1,4 @@
+#pragma once
+// Recruitment: positions and applications.
+
+#include "personnel/Recruitment.h"
