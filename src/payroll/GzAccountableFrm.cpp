@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "data/RecordSetModel.h"
 #include "data/qxLib.h"
+#include "payroll/GzAddEmployeesFrm.h"
 #include "payroll/GzDbs.h"
 #include "payroll/GzMonthNewFrm.h"
 #include "payroll/GzMonthOpenFrm.h"
@@ -202,6 +203,7 @@ QWidget *TgzAccountableFrm::buildTop()
     grid->addWidget(btnRemove1, 1, 5);
     grid->setColumnStretch(1, 1);
     connect(btnDept1, &QToolButton::clicked, this, [this] { RunCommand([this] { DeptClick(); }); });
+    connect(btnAdd1, &QPushButton::clicked, this, [this] { RunCommand([this] { AddClick(); }); });
     connect(btnRemove1, &QPushButton::clicked, this, [this] { RunCommand([this] { RemoveClick(); }); });
     return top;
 }
@@ -423,8 +425,7 @@ void TgzAccountableFrm::updateState()
     const bool viewing = m_state != 0 && m_state != 2;
     actLock1->setEnabled(m_state == 1 || m_state == 4);
     actDelete1->setEnabled(own);
-    // Adding employees is offered by a dialog this window does not have yet.
-    btnAdd1->setEnabled(false);
+    btnAdd1->setEnabled(own);
     actRemove1->setEnabled(own);
     btnRemove1->setEnabled(own);
     actJijian1->setEnabled(own);
@@ -670,6 +671,22 @@ void TgzAccountableFrm::RefreshClick()
     Hourglass wait;
     reopenTab(*tab);
     updateState();
+}
+
+void TgzAccountableFrm::AddClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    TgzAddEmployeesFrm dlg(tab->set.get(), m_month, this);
+    // The rows added are written at once: they leave the tab unchanged.
+    m_busy = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_busy};
+    dlg.exec();
 }
 
 void TgzAccountableFrm::RemoveClick()

@@ -102,6 +102,7 @@ public:
     void PriorClick();
     void NextClick();
     void RefreshClick();
+    void AddClick();
     void RemoveClick();
     void JijianClick();
     void ExcelClick();

@@ -13,6 +13,7 @@
 #include "data/RecordSetModel.h"
 #include "payroll/GzAccountable.h"
 #include "payroll/GzAccountableFrm.h"
+#include "payroll/GzAddEmployeesFrm.h"
 #include "payroll/GzMonthNewFrm.h"
 #include "payroll/GzMonthOpenFrm.h"
 #include "toolkit/DataGrid.h"
@@ -284,6 +285,50 @@ private Q_SLOTS:
         check(0);
         QCOMPARE(frm->StatusText(), QStringLiteral("已关闭"));
         QCOMPARE(frm->lblNo1->text(), QStringLiteral("No."));
+        frm->close();
+    }
+
+    // 去除 asks with the employee, the month and the account set; 添加
+    // brings him back and refuses those already paid, one by one.
+    void removeAndAddEmployees()
+    {
+        RecordingSink sink;
+        RGzMonth june;
+        june.YearX = 2024;
+        june.MonthX = 6;
+        june.Title = QStringLiteral("6月");
+        TgzMonthSet::CreateMonth(june);
+        sink.clear();   // those left out, told by the creation
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        QCOMPARE(frm->Month().Id, june.Id);
+        QCOMPARE(frm->State(), 1);
+        TDataSet *ds = frm->Sheet(0)->DataSet();
+        const int rows = ds->RecordCount();
+        ds->SetRecNo(1);
+        const QString name = ds->Value(1, ds->FieldByName("EmpName")).toString();
+        const QString other = ds->Value(0, ds->FieldByName("EmpName")).toString();
+        sink.answer(MsgResult::Ok);
+        frm->btnRemove1->click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n您确定要将%1在2024年6月生产人员中的记录移除吗?\t\t").arg(name)});
+        QCOMPARE(ds->RecordCount(), rows - 1);
+        QCOMPARE(frm->State(), 1);
+
+        sink.clear();
+        sink.answer(MsgResult::Ok);
+        WhenModal<TgzAddEmployeesFrm>([](TgzAddEmployeesFrm *dlg) {
+            QVERIFY(!dlg->btnSelect1->isEnabled());
+            dlg->OkBtn1->click();
+        });
+        QVERIFY(frm->btnAdd1->isEnabled());
+        frm->btnAdd1->click();
+        QVERIFY(sink.texts().value(0).startsWith(QStringLiteral("\r\n共查询到 ")));
+        QVERIFY(sink.texts().contains(QStringLiteral("\r\n%1在2024年6月份的工资记录已存在,不允许重复添加\t").arg(other)));
+        QVERIFY(!ds->JoinValues(ds->FieldByName("EmpName"), "\n").split('\n').filter(name).isEmpty());
+        QCOMPARE(scalar("select count(*) from gz_monthemp me, employee e where me.EmpId=e.Id and me.MonthId=:M and e.Name=:N",
+                        {DBParam("M", june.Id), DBParam("N", name)}).toInt(), 1);
+        QCOMPARE(frm->State(), 1);
         frm->close();
     }
 
