@@ -487,6 +487,10 @@ void TgzAccountableFrm::reopenTab(Tab &tab)
 
 void TgzAccountableFrm::saveHeader()
 {
+    // A sheet locked on another workstation since it was opened keeps its
+    // header too; the typed values stay in the grid.
+    if (TgzMonthSet::IsLocked(m_month))
+        throw EError(QStringLiteral("%1年%2月的工资表已经锁定, 不能保存.").arg(m_month.YearX).arg(m_month.MonthX));
     m_month.Title = edtTitle1->text();
     if (!TgzMonthSet::UpdateHeader(m_month))
         throw EError(QStringLiteral("工资表表头没有保存."));

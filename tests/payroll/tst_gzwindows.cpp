@@ -16,7 +16,9 @@
 #include "payroll/GzAddEmployeesFrm.h"
 #include "payroll/GzMonthNewFrm.h"
 #include "payroll/GzMonthOpenFrm.h"
+#include "data/ExcelTable.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/Shell.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -329,6 +333,81 @@ private Q_SLOTS:
         QCOMPARE(scalar("select count(*) from gz_monthemp me, employee e where me.EmpId=e.Id and me.MonthId=:M and e.Name=:N",
                         {DBParam("M", june.Id), DBParam("N", name)}).toInt(), 1);
         QCOMPARE(frm->State(), 1);
+        frm->close();
+    }
+
+    // A sheet locked on another workstation while values were typed: saving
+    // is refused with a clear message, nothing is written, the values stay.
+    void sheetLockedElsewhereWhileOpen()
+    {
+        RecordingSink sink;
+        RGzMonth june;
+        june.YearX = 2024;
+        june.MonthX = 6;
+        june.Title = QStringLiteral("6月");
+        TgzMonthSet::CreateMonth(june);
+        sink.clear();
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        TDataSet *ds = frm->Sheet(0)->DataSet();
+        TField *heat = fieldByLabel(ds, QStringLiteral("高温补贴"));
+        typeInto(frm->Grid(0), 0, heat->FieldName(), QStringLiteral("321"));
+        QTest::keyClicks(frm->edtTitle1, "X");
+        QCOMPARE(frm->State(), 2);
+        gDatabase->Execute("update gz_month set Locked=1 where Id=:I", {DBParam("I", june.Id)});
+        frm->actSave1->trigger();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n2024年6月的工资表已经锁定, 不能保存.\t")});
+        QCOMPARE(scalar("select Title from gz_month where Id=:I", {DBParam("I", june.Id)}).toString(), QStringLiteral("6月"));
+        QVERIFY(scalar(QStringLiteral("select %1 from gz_accoutable1 where Id=:I").arg(heat->FieldName()),
+                       {DBParam("I", ds->Value(0, ds->FieldByName("Id")))}).isNull());
+        QCOMPARE(ds->Value(0, heat).toDouble(), 321.0);
+        QVERIFY(frm->TabChanged(0));
+        // Closing asks; the refused save keeps the window open.
+        sink.clear();
+        sink.answer(MsgResult::Yes);
+        frm->close();
+        QVERIFY(frm->isVisible());
+        sink.answer(MsgResult::No);
+        frm->close();
+        QTRY_VERIFY(frm.isNull());
+    }
+
+    // "导出": the current tab to an .xlsx file, read back.
+    void exportToSpreadsheet()
+    {
+        RecordingSink sink;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("june.xlsx");
+        const auto ask = Shell::AskSaveFileName;
+        Shell::AskSaveFileName = [file](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+            return file;
+        };
+        const auto open = Shell::OpenDocument;
+        Shell::OpenDocument = [](const QString &) { return true; };
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        frm->Tabs1->setCurrentIndex(1);
+        QAction *toExcel = nullptr;
+        for (QAction *a : frm->mnuExport1->actions())
+            if (a->text() == QStringLiteral("导出到Excel文档"))
+                toExcel = a;
+        QVERIFY(toExcel);
+        sink.setDefaultAnswer(MsgResult::No);
+        toExcel->trigger();
+        Shell::AskSaveFileName = ask;
+        Shell::OpenDocument = open;
+        TDataSet *ds = frm->Sheet(1)->DataSet();
+        TExcelTable table;
+        table.OpenFile(file);
+        QVERIFY(!table.SheetNames().isEmpty());
+        table.OpenSheet(table.SheetNames().first());
+        TDataSet *t = table.Table();
+        QCOMPARE(t->RecordCount(), ds->RecordCount());
+        TField *pay = fieldByLabel(ds, QStringLiteral("实发薪资"));
+        QCOMPARE(t->Value(0, t->FieldByName(QStringLiteral("实发薪资"))).toDouble(), ds->Value(0, pay).toDouble());
+        QCOMPARE(t->Value(0, t->FieldByName(QStringLiteral("姓名"))).toString(), ds->Value(0, ds->FieldByName("EmpName")).toString());
         frm->close();
     }
 
