@@ -7,6 +7,7 @@
 #include "maintenance/BackupFrm.h"
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
+#include "payroll/GzAccountableFrm.h"
 #include "windows/CompanyInfoFrm.h"
 #include "windows/DeptPickFrm.h"
 #include "windows/LoginFrm.h"
@@ -37,6 +38,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("BackupSettings"), [](QWidget *owner) { TFrmBackup::Open(owner); });
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
+    set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
     set(QStringLiteral("About"), [](QWidget *owner) { TaboutFrm::ShowAbout(owner); });
     set(QStringLiteral("TipOfTheDay"), [](QWidget *owner) { TTipsFrm::ShowTips(owner); });
     set(QStringLiteral("Feedback"), [](QWidget *owner) { TFeedbackFrm::ShowFeedback(owner); });

@@ -201,8 +201,10 @@ private Q_SLOTS:
         QCOMPARE(w.HintText(), QStringLiteral("sa: 您好! 欢迎您使用本系统."));
         QVERIFY(w.PersonnelPanelShown());
         // A window not in this build: its entries are disabled, nothing opens.
-        QVERIFY(!w.MenuAction("工资表")->isEnabled());
-        QVERIFY(!w.Button("203")->isEnabled());
+        QVERIFY(!w.MenuAction("工资帐套")->isEnabled());
+        QVERIFY(!w.Button("201")->isEnabled());
+        QVERIFY(w.MenuAction("工资表")->isEnabled());
+        QVERIFY(w.Button("203")->isEnabled());
         QVERIFY(w.MenuAction("退出系统")->isEnabled());
         SaveScreenshot(&w, "main-personnel-1280");
         QTest::mouseClick(w.findChild<TImageButton *>("imgBtnGZ1"), Qt::LeftButton);
