@@ -107,7 +107,7 @@ RCertificate TCertificateSet::GetRecord() const
     r.Notes = text(*this, QStringLiteral("Notes"));
     const TField *image = FindField(QStringLiteral("CertImage"));
     if (image && !image->IsNull())
-        r.Image = TPicture::FromBytes(image->AsBytes());
+        r.Image = TStoredPicture::FromBytes(image->AsBytes());
     return r;
 }
 

@@ -11,7 +11,7 @@ struct RCertificate {
     QString EmpCode, EmpName, CertCode, CertName, CertOrgan;
     QVariant ValidateFrom, ValidateTo;   // no ValidateTo: valid for ever
     QString Notes;
-    TPicture Image;
+    TStoredPicture Image;
 };
 
 class TCertificateWhere : public TCustomWhere {

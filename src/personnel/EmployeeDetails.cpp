@@ -21,18 +21,18 @@ void TPhotoSet::OpenFor(int empId)
     Open(QStringLiteral("select * from photo where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), empId)});
 }
 
-TPicture TPhotoSet::LoadPhoto(int empId)
+TStoredPicture TPhotoSet::LoadPhoto(int empId)
 {
     QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select Ext, Photo from photo where EmpId=:EmpId"),
                                       {DBParam(QStringLiteral("EmpId"), empId)});
-    TPicture p;
+    TStoredPicture p;
     if (q.next())
-        p = TPicture::FromBytes(q.value(1).toByteArray(), q.value(0).toString());
+        p = TStoredPicture::FromBytes(q.value(1).toByteArray(), q.value(0).toString());
     q.finish();
     return p;
 }
 
-bool TPhotoSet::SavePhoto(int empId, const TPicture &picture)
+bool TPhotoSet::SavePhoto(int empId, const TStoredPicture &picture)
 {
     const TDBParameters key = {DBParam(QStringLiteral("EmpId"), empId)};
     if (picture.IsEmpty()) {
@@ -82,7 +82,7 @@ REmpimgs TEmpimgSet::LoadImages(int empId)
         r.Ext = q.value(2).toString();
         r.Subject = q.value(3).toString();
         r.State = -1;
-        r.Picture = TPicture::FromBytes(q.value(4).toByteArray(), r.Ext);
+        r.Picture = TStoredPicture::FromBytes(q.value(4).toByteArray(), r.Ext);
         out << r;
     }
     q.finish();
@@ -96,7 +96,7 @@ namespace {
 QPair<QByteArray, QString> storedForm(const REmpimg &r)
 {
     const QString ext = r.Ext.isEmpty() ? r.Picture.Ext() : r.Ext;
-    if (TPicture::KnownExt(ext) && !r.Picture.Bytes().isEmpty())
+    if (TStoredPicture::KnownExt(ext) && !r.Picture.Bytes().isEmpty())
         return {r.Picture.Bytes(), ext};
     return {r.Picture.JpegBytes(), QStringLiteral(".jpg")};
 }

@@ -11,11 +11,11 @@ public:
     void OpenFor(int empId);
 
     // The employee's photograph; an empty picture when he has none.
-    static TPicture LoadPhoto(int empId);
+    static TStoredPicture LoadPhoto(int empId);
     // Writes the photograph as JPEG (a JPEG picture byte for byte), or
     // deletes it when the picture is empty.  True when the row was written
     // (or deleted); false for a picture that cannot be stored as JPEG.
-    static bool SavePhoto(int empId, const TPicture &picture);
+    static bool SavePhoto(int empId, const TStoredPicture &picture);
 
     TField *EmpIdFld() const { return m_empId; }
     TField *ExtFld() const { return m_ext; }

@@ -92,7 +92,7 @@ struct REmpimg {
     int EmpId = 0;
     QString Ext;
     QString Subject;
-    TPicture Picture;
+    TStoredPicture Picture;
     int State = 0;
 };
 using REmpimgs = QList<REmpimg>;
@@ -104,5 +104,5 @@ struct REmployees {
     REmpTrial Trial;
     REmpimgs Images;
     int EmpId = 0;
-    TPicture Photo;
+    TStoredPicture Photo;
 };

@@ -59,16 +59,16 @@ QImage decode(const QByteArray &bytes, const QByteArray &hint, QByteArray *forma
 
 } // namespace
 
-bool TPicture::KnownExt(const QString &ext)
+bool TStoredPicture::KnownExt(const QString &ext)
 {
     const QString e = ext.toLower();
     return e == QLatin1String(".jpg") || e == QLatin1String(".jpeg") || e == QLatin1String(".bmp")
         || e == QLatin1String(".ico") || e == QLatin1String(".emf") || e == QLatin1String(".wmf");
 }
 
-TPicture TPicture::FromBytes(const QByteArray &bytes, const QString &ext)
+TStoredPicture TStoredPicture::FromBytes(const QByteArray &bytes, const QString &ext)
 {
-    TPicture p;
+    TStoredPicture p;
     p.m_bytes = bytes;
     p.m_ext = ext;
     if (bytes.isEmpty())
@@ -83,9 +83,9 @@ TPicture TPicture::FromBytes(const QByteArray &bytes, const QString &ext)
     return p;
 }
 
-TPicture TPicture::FromImage(const QImage &image, int quality)
+TStoredPicture TStoredPicture::FromImage(const QImage &image, int quality)
 {
-    TPicture p;
+    TStoredPicture p;
     if (image.isNull())
         return p;
     QBuffer buffer(&p.m_bytes);
@@ -99,7 +99,7 @@ TPicture TPicture::FromImage(const QImage &image, int quality)
     return p;
 }
 
-TPicture TPicture::FromFile(const QString &fileName)
+TStoredPicture TStoredPicture::FromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -111,19 +111,19 @@ TPicture TPicture::FromFile(const QString &fileName)
                          .arg(MaxFileBytes / (1024 * 1024)));
     }
     const QByteArray bytes = file.readAll();
-    TPicture p = FromBytes(bytes, QString());
+    TStoredPicture p = FromBytes(bytes, QString());
     if (!p.HasImage())
         throw EError(QStringLiteral("文件%1不是可以识别的图片.").arg(fileName));
     return p;
 }
 
-bool TPicture::IsJpeg() const
+bool TStoredPicture::IsJpeg() const
 {
     return m_bytes.size() >= 3 && uchar(m_bytes.at(0)) == 0xFF && uchar(m_bytes.at(1)) == 0xD8
         && uchar(m_bytes.at(2)) == 0xFF;
 }
 
-QByteArray TPicture::JpegBytes() const
+QByteArray TStoredPicture::JpegBytes() const
 {
     if (IsJpeg())
         return m_bytes;

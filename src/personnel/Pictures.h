@@ -8,20 +8,20 @@
 #include <QImage>
 #include <QString>
 
-class TPicture {
+class TStoredPicture {
 public:
-    TPicture() = default;
+    TStoredPicture() = default;
 
     // Bytes of a stored picture; ext names the format (".jpg", ".jpeg",
     // ".bmp", ".ico", ".emf", ".wmf"; empty: recognised from the bytes).
     // Bytes that cannot be shown keep their bytes and carry Error()
     // "未知的图片格式!", so that they are still written back unchanged.
-    static TPicture FromBytes(const QByteArray &bytes, const QString &ext = QString());
+    static TStoredPicture FromBytes(const QByteArray &bytes, const QString &ext = QString());
     // An image encoded as JPEG.
-    static TPicture FromImage(const QImage &image, int quality = 85);
+    static TStoredPicture FromImage(const QImage &image, int quality = 85);
     // A picture file chosen by the operator.  A file that cannot be read, is
     // no picture or is larger than MaxFileBytes raises EError with the reason.
-    static TPicture FromFile(const QString &fileName);
+    static TStoredPicture FromFile(const QString &fileName);
 
     static constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
 

@@ -56,23 +56,23 @@ private Q_SLOTS:
         QVERIFY(TPhotoSet::LoadPhoto(1).IsEmpty());
         // A JPEG goes in and comes back byte for byte, with trailing bytes.
         const QByteArray jpeg = encoded("JPG") + QByteArray("\0tail", 5);
-        QVERIFY(TPhotoSet::SavePhoto(1, TPicture::FromBytes(jpeg)));
+        QVERIFY(TPhotoSet::SavePhoto(1, TStoredPicture::FromBytes(jpeg)));
         QCOMPARE(TPhotoSet::LoadPhoto(1).Bytes(), jpeg);
         QVERIFY(TPhotoSet::LoadPhoto(1).HasImage());
         // Saving again updates the one row.
         const QByteArray other = encoded("JPG", Qt::blue);
-        QVERIFY(TPhotoSet::SavePhoto(1, TPicture::FromBytes(other)));
+        QVERIFY(TPhotoSet::SavePhoto(1, TStoredPicture::FromBytes(other)));
         QCOMPARE(count("photo"), 1);
         QCOMPARE(TPhotoSet::LoadPhoto(1).Bytes(), other);
         QCOMPARE(scalar("select Ext from photo").toString(), QString(".jpg"));
         // Another format is stored as JPEG, as the extension says.
-        QVERIFY(TPhotoSet::SavePhoto(1, TPicture::FromBytes(encoded("PNG"))));
+        QVERIFY(TPhotoSet::SavePhoto(1, TStoredPicture::FromBytes(encoded("PNG"))));
         QVERIFY(TPhotoSet::LoadPhoto(1).IsJpeg());
         // An empty picture removes the photograph.
-        QVERIFY(TPhotoSet::SavePhoto(1, TPicture()));
+        QVERIFY(TPhotoSet::SavePhoto(1, TStoredPicture()));
         QCOMPARE(count("photo"), 0);
         // Bytes that are no picture cannot become a JPEG photograph.
-        QVERIFY(!TPhotoSet::SavePhoto(1, TPicture::FromBytes("not a picture", ".jpg")));
+        QVERIFY(!TPhotoSet::SavePhoto(1, TStoredPicture::FromBytes("not a picture", ".jpg")));
         QCOMPARE(count("photo"), 0);
     }
 
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("just text, no picture");
         f.close();
-        QVERIFY_THROWS_EXCEPTION(EError, TPicture::FromFile(text));
-        QVERIFY_THROWS_EXCEPTION(EError, TPicture::FromFile(dir.filePath("missing.jpg")));
+        QVERIFY_THROWS_EXCEPTION(EError, TStoredPicture::FromFile(text));
+        QVERIFY_THROWS_EXCEPTION(EError, TStoredPicture::FromFile(dir.filePath("missing.jpg")));
         // A file over the limit is refused before it is read.
         const QString big = dir.filePath("big.jpg");
         QFile b(big);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(b.resize(50 * 1024 * 1024));
         b.close();
         try {
-            TPicture::FromFile(big);
+            TStoredPicture::FromFile(big);
             QFAIL("a 50 MB picture was accepted");
         } catch (const EError &e) {
             QVERIFY(e.text().contains("太大"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(o.open(QIODevice::WriteOnly));
         o.write(encoded("BMP"));
         o.close();
-        const TPicture p = TPicture::FromFile(ok);
+        const TStoredPicture p = TStoredPicture::FromFile(ok);
         QVERIFY(p.HasImage());
         QCOMPARE(p.Ext(), QString(".bmp"));
     }
@@ -114,14 +114,14 @@ private Q_SLOTS:
         REmpimg a;
         a.EmpId = 1;
         a.Subject = "身份证";
-        a.Picture = TPicture::FromBytes(encoded("BMP"));
+        a.Picture = TStoredPicture::FromBytes(encoded("BMP"));
         QVERIFY(TEmpimgSet::AddImage(a));
         QVERIFY(a.Id > 0);
         QCOMPARE(a.Ext, QString(".bmp"));
         REmpimg b;
         b.EmpId = 1;
         b.Subject = "毕业证";
-        b.Picture = TPicture::FromBytes(encoded("PNG"));   // unknown to the table: stored as JPEG
+        b.Picture = TStoredPicture::FromBytes(encoded("PNG"));   // unknown to the table: stored as JPEG
         QVERIFY(TEmpimgSet::AddImage(b));
         QCOMPARE(b.Ext, QString(".jpg"));
         // A picture stored by other means that nobody can decode.
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(TEmpimgSet::LoadImages(1).at(2).Subject, QString("改名"));
 
         REmpimg changed = loaded.at(0);
-        changed.Picture = TPicture::FromBytes(encoded("JPG"));
+        changed.Picture = TStoredPicture::FromBytes(encoded("JPG"));
         changed.Ext.clear();
         QVERIFY(TEmpimgSet::UpdateImage(changed));
         QCOMPARE(TEmpimgSet::LoadImages(1).at(0).Ext, QString(".jpg"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(set.DataSet()->RecordCount(), 1);
         // With a scan, byte for byte.
         const QByteArray scan = encoded("JPG");
-        r.Image = TPicture::FromBytes(scan);
+        r.Image = TStoredPicture::FromBytes(scan);
         QVERIFY(set.SaveCertificate(r));
         QCOMPARE(set.DataSet()->RecordCount(), 1);
         QCOMPARE(r.Image.Bytes(), scan);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         again.Where()->CertCodeFld()->SetValue("' or 1=1 --");
         QCOMPARE(again.Search(), 0);
         // Without the scan the column is cleared.
-        r.Image = TPicture();
+        r.Image = TStoredPicture();
         QVERIFY(set.SaveCertificate(r));
         QVERIFY(scalar("select CertImage from certificates").isNull());
         RecordingSink sink;
