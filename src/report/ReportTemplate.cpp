@@ -67,6 +67,14 @@ public:
             fail(QStringLiteral("属性 %1 不是整数").arg(QLatin1String(name)));
         return int(d);
     }
+    // A colour that cannot be read is refused (it would be saved as another).
+    QColor colour(const QXmlStreamAttributes &a, const char *name) const
+    {
+        const QColor c(a.value(QLatin1String(name)).toString());
+        if (!c.isValid())
+            fail(QStringLiteral("属性 %1 不是颜色").arg(QLatin1String(name)));
+        return c;
+    }
     bool boolean(const QXmlStreamAttributes &a, const char *name, bool def) const
     {
         const QStringView v = a.value(QLatin1String(name));
@@ -188,9 +196,9 @@ private:
         o.frame = integer(a, "frame", 0);
         o.frameWidth = number(a, "frameWidth", 0.2);
         if (a.hasAttribute(QLatin1String("color")))
-            o.color = QColor(a.value(QLatin1String("color")).toString());
+            o.color = colour(a, "color");
         if (a.hasAttribute(QLatin1String("fill")))
-            o.fill = QColor(a.value(QLatin1String("fill")).toString());
+            o.fill = colour(a, "fill");
         o.format = a.value(QLatin1String("format")).toString();
         o.pictureField = a.value(QLatin1String("field")).toString();
         while (nextChild(u"object")) {

@@ -72,6 +72,7 @@ private Q_SLOTS:
         QTest::newRow("fractional version") << QByteArray("<report version=\"1.5\"></report>") << "version 不是整数";
         QTest::newRow("huge width") << QByteArray("<report version=\"1\"><page width=\"1e300\"/></report>") << "width 的数值超出范围";
         QTest::newRow("not a number") << QByteArray("<report version=\"1\"><page height=\"nan\"/></report>") << "height";
+        QTest::newRow("bad colour") << QByteArray("<report version=\"1\"><band kind=\"MasterData\"><object kind=\"Text\" color=\"#tf000000\"/></band></report>") << "color 不是颜色";
         QTest::newRow("unknown band") << QByteArray("<report version=\"1\"><band kind=\"Sidebar\"/></report>") << "Sidebar";
     }
     void refusedInput()
