@@ -13,3 +13,4 @@
 #include "payroll/GzMonths.h"
 #include "payroll/GzAccountemp.h"
 #include "payroll/GzAccountable.h"
+#include "payroll/GzTotals.h"
