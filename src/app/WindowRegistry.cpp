@@ -8,6 +8,8 @@
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
 #include "payroll/GzAccountableFrm.h"
+#include "payroll/GzRightsFrm.h"
+#include "payroll/GzTotalsFrm.h"
 #include "windows/CompanyInfoFrm.h"
 #include "windows/DeptPickFrm.h"
 #include "windows/LoginFrm.h"
@@ -39,6 +41,9 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
+    set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
+    set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
+    set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });
     set(QStringLiteral("About"), [](QWidget *owner) { TaboutFrm::ShowAbout(owner); });
     set(QStringLiteral("TipOfTheDay"), [](QWidget *owner) { TTipsFrm::ShowTips(owner); });
     set(QStringLiteral("Feedback"), [](QWidget *owner) { TFeedbackFrm::ShowFeedback(owner); });

@@ -109,6 +109,9 @@ TgzTotalByMonthSet::TgzTotalByMonthSet()
     for (int i = 0; i < 12; ++i)
         m_months << AddFieldDef(TFloatField, QLatin1String(kMonthNames[i]), 0, true, S(kMonthCaptions[i]));
     m_tot = AddFieldDef(TFloatField, QStringLiteral("Tot"), 0, true, S("合计"));
+    for (TField *f : m_months)
+        f->SetDisplayWidth(80);
+    m_tot->SetDisplayWidth(96);   // a year of a large company
 }
 
 void TgzTotalByMonthSet::begin()
@@ -244,7 +247,8 @@ TgzTotalByItemSet::TgzTotalByItemSet(const RgzAccount &account)
     : m_account(account)
 {
     GzCheckTableName(account.Acountable);
-    m_objectId = AddFieldDef(TWideStringField, QStringLiteral("ObjectId"), 50, true, QString());
+    m_objectId = AddFieldDef(TWideStringField, QStringLiteral("ObjectId"), 50, true, S("编码"));
+    m_objectId->SetDisplayWidth(80);
     m_objectName = AddFieldDef(TWideStringField, QStringLiteral("ObjectName"), 150, true, S("项目"));
     TgzAccountfieldsSet fields;
     fields.OpenByAccount(account.Id);
@@ -258,6 +262,7 @@ TgzTotalByItemSet::TgzTotalByItemSet(const RgzAccount &account)
                                true, item.FieldLabel);
     }
     m_amount = AddFieldDef(TFloatField, QStringLiteral("Amount"), 0, true, S("合计"));
+    m_amount->SetDisplayWidth(96);
     m_renchi = AddFieldDef(TIntegerField, QStringLiteral("Renchi"), 0, true, S("人次"));
 }
 
