@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -436,7 +437,28 @@ void TgzTotalByItemFrm::Compute()
         } hide{Progress1};
         const int yFrom = numberOf(edtYearFrom1), yTo = numberOf(edtYearTo1);
         const int mFrom = numberOf(edtMonthFrom1), mTo = numberOf(edtMonthTo1);
+        // By department the footer adds up the outermost departments only:
+        // each holds the figures of those below it.
+        QSet<QString> codes;
+        if (rbDept1->isChecked()) {
+            TDepartmentSet departments;
+            departments.Load();
+            for (departments.DataSet()->First(); !departments.DataSet()->Eof(); departments.DataSet()->Next())
+                codes.insert(departments.CodeFld()->AsString());
+        }
         for (Tab *t : std::as_const(m_tabs)) {
+            if (rbDept1->isChecked()) {
+                TgzTotalByItemSet *set = t->set.get();
+                t->grid->FooterRows = [set, codes](int row) {
+                    const QString code = set->DataSet()->Value(row, set->ObjectIdFld()).toString();
+                    for (int n = 1; n < code.size(); ++n)
+                        if (codes.contains(code.left(n)))
+                            return false;
+                    return true;
+                };
+            } else {
+                t->grid->FooterRows = {};
+            }
             if (rbDept1->isChecked())
                 t->set->ByDepartment(yFrom, mFrom, yTo, mTo);
             else if (rbEmployee1->isChecked())

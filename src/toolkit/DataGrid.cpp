@@ -422,7 +422,16 @@ QString TqxGridcx::FooterText(const QString &fieldName) const
     const TField *f = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
     if (!f)
         return {};
-    return formatSum(m_dataSet->SumField(f), f->Kind() == TFieldKind::Integer);
+    double sum = 0;
+    if (FooterRows) {
+        const int rows = m_dataSet->RecordCount();
+        for (int row = 0; row < rows; ++row)
+            if (FooterRows(row))
+                sum += m_dataSet->Value(row, f).toDouble();
+    } else {
+        sum = m_dataSet->SumField(f);
+    }
+    return formatSum(sum, f->Kind() == TFieldKind::Integer);
 }
 
 void TqxGridcx::SetColumnEditable(const QString &fieldName, bool editable)

@@ -75,6 +75,10 @@ public:
     // offers the batch update, checked before anything is asked.
     std::function<void(TDataSet *)> BatchUpdate;
     int BatchUpdateRight = -1;
+    // The rows the footer sums add up (all rows when unset), by row number;
+    // a list whose rows contain others (departments with their
+    // sub-departments) counts only the outermost ones.
+    std::function<bool(int row)> FooterRows;
     // The export window, installed by the window that provides it.
     static std::function<void(TDataSet *, QWidget *)> ExportWindow;
 

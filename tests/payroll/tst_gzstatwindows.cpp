@@ -135,6 +135,11 @@ private Q_SLOTS:
         QTest::mouseClick(frm->btnOpen1, Qt::LeftButton);
         TgzTotalByItemSet *t = frm->Totals(0);
         QCOMPARE(t->DataSet()->RecordCount(), scalar("select count(*) from department").toInt());
+        // The footer counts each employee-month once, not again for every
+        // department above its own.
+        const int monthsOfMay = scalar("select count(*) from gz_monthemp e join gz_month m on m.Id=e.MonthId "
+                                       "where m.YearX=2024 and m.MonthX=5 and e.EmpDeptId is not null").toInt();
+        QCOMPARE(frm->Grid(0)->FooterText("Renchi").toInt(), monthsOfMay);
 
         // By employee: every hired employee; the head count's footer is the
         // number of this account set's employee-months in May 2024.
