@@ -7,6 +7,7 @@
 #include "maintenance/BackupFrm.h"
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
+#include "payroll/GzAccountListFrm.h"
 #include "payroll/GzAccountableFrm.h"
 #include "payroll/GzRightsFrm.h"
 #include "payroll/GzTotalsFrm.h"
@@ -41,6 +42,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
+    set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });
