@@ -9,6 +9,7 @@
 #include "maintenance/ToolsFrm.h"
 #include "payroll/GzAccountListFrm.h"
 #include "payroll/GzAccountableFrm.h"
+#include "payroll/GzAccountempFrm.h"
 #include "payroll/GzRightsFrm.h"
 #include "payroll/GzTotalsFrm.h"
 #include "windows/CompanyInfoFrm.h"
@@ -43,6 +44,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
+    set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });

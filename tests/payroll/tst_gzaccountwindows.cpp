@@ -13,10 +13,15 @@
 #include "maintenance/DemoCompany.h"
 #include "payroll/GzAccountEditFrm.h"
 #include "payroll/GzAccountListFrm.h"
+#include "payroll/GzAccountempFrm.h"
+#include "payroll/GzEmpFilterFra.h"
+#include "data/RecordSetModel.h"
 #include "payroll/GzDbs.h"
 #include "toolkit/DataGrid.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QTableView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +60,25 @@ void fillItem(const QString &label, int kind, bool total, const QString &formula
         if (dlg->isVisible())
             QTest::mouseClick(dlg->CancelBtn1, Qt::LeftButton);
     });
+}
+
+// Chooses an entry of a row's account set drop-down as a clerk does: the
+// cell's editor, the entry, Tab.  Returns the entry's text.
+QString chooseInGrid(TEditGrid *grid, int row, int entry)
+{
+    QTableView *view = grid->View();
+    const QModelIndex cell = grid->Model()->index(row, grid->Model()->columnOf("AccountName"));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *box = qobject_cast<QComboBox *>(view->indexWidget(cell));
+    if (!box)
+        return QStringLiteral("(no editor)");
+    if (box->itemText(0) != QString())
+        return QStringLiteral("(no empty entry)");
+    box->setCurrentIndex(entry);
+    const QString text = box->currentText();
+    QTest::keyClick(box, Qt::Key_Tab);
+    return text;
 }
 
 } // namespace
@@ -224,6 +248,90 @@ private Q_SLOTS:
         gOperator.Rights = QStringLiteral(",51,");
         QVERIFY(!TgzAccountListFrm::Open(nullptr));
         QCOMPARE(sink.messages().size(), 1);
+    }
+
+    void assignments()
+    {
+        // Two employees lose their account set; one leaves.
+        gDatabase->Execute("update gz_accountemp set AccountId=null where EmpId in (1, 2)");
+        const int accountOf3 = scalar("select AccountId from gz_accountemp where EmpId=3").toInt();
+        QVERIFY(accountOf3 > 0);
+        gOperator.Rights = QStringLiteral(",45,");
+        RecordingSink sink;
+        QPointer<TgzAccountempFrm> frm = TgzAccountempFrm::Open(nullptr);
+        QVERIFY(frm);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("员工设置"));
+        QCOMPARE(frm->lblHint1->text(), QStringLiteral(" 提示: 请在以上表格中选择员工合适的工资账套,然后保存."));
+        TgzAccountempSet *set = frm->Assignments();
+        // Opened on the employees without account set.
+        const int without = scalar("select count(*) from employee e left join gz_accountemp ae on ae.EmpId=e.Id "
+                                   "where e.JoutId is null and ae.AccountId is null").toInt();
+        QVERIFY(without >= 2);
+        QCOMPARE(set->DataSet()->RecordCount(), without);
+        QVERIFY(!frm->actSave1->isEnabled());
+        QVERIFY(frm->actRefresh1->isEnabled());
+
+        // The clerk picks an account set in the first row's drop-down.
+        TEditGrid *grid = frm->Grid();
+        const QString chosen = chooseInGrid(grid, 0, 2);
+        QCOMPARE(set->DataSet()->Value(0, set->AccountNameFld()).toString(), chosen);
+        QVERIFY(frm->actSave1->isEnabled());
+        QVERIFY(!frm->actRefresh1->isEnabled());
+        // Only the account set can be typed into.
+        QVERIFY(!(grid->Model()->flags(grid->Model()->index(0, grid->Model()->columnOf("EmpName"))) & Qt::ItemIsEditable));
+
+        const int emp = set->DataSet()->Value(0, set->EmpIdFld()).toInt();
+        frm->actSave1->trigger();
+        QVERIFY(!frm->actSave1->isEnabled());
+        QCOMPARE(scalar("select AccountName from (select a.AcountName as AccountName from gz_accountemp e join gz_account a "
+                        "on a.Id=e.AccountId where e.EmpId=:E) x", {DBParam("E", emp)}).toString(), chosen);
+
+        // All employees, then one cleared and the change given up.
+        frm->FindClick();
+        QCOMPARE(set->DataSet()->RecordCount(), scalar("select count(*) from employee where JoutId is null").toInt());
+        QVERIFY(set->DataSet()->Locate("EmpId", 3));
+        chooseInGrid(grid, set->DataSet()->RecNo(), 0);
+        QVERIFY(set->AccountIdFld()->IsNull());
+        sink.answer(MsgResult::Ok);
+        frm->actCancel1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\n确定要放弃所做的修改吗?"));
+        QCOMPARE(set->EmpIdFld()->AsInteger(), 3);   // the same employee stays current
+        QCOMPARE(set->AccountIdFld()->AsInteger(), accountOf3);
+
+        // Cleared and saved: stored as no account set.
+        chooseInGrid(grid, set->DataSet()->RecNo(), 0);
+        QVERIFY2(frm->actSave1->isEnabled(), qPrintable(sink.texts().join('|')));
+        frm->actSave1->trigger();
+        QVERIFY2(!frm->actSave1->isEnabled(), qPrintable(sink.texts().join('|')));
+        QVERIFY(scalar("select AccountId from gz_accountemp where EmpId=3").isNull());
+
+        // The 账套 menu lists the account sets and opens one's employees.
+        frm->mnuAccounts1->popup(QPoint(0, 0));
+        QTRY_VERIFY(frm->mnuAccounts1->isVisible());
+        QCOMPARE(frm->mnuAccounts1->actions().size(), scalar("select count(*) from gz_account").toInt());
+        frm->mnuAccounts1->actions().at(0)->trigger();
+        frm->mnuAccounts1->hide();
+        const int firstAccount = scalar("select min(Id) from gz_account").toInt();
+        QCOMPARE(set->DataSet()->RecordCount(),
+                 scalar("select count(*) from gz_accountemp ae join employee e on e.Id=ae.EmpId "
+                        "where e.JoutId is null and ae.AccountId=:A", {DBParam("A", firstAccount)}).toInt());
+
+        // A keyword with a quote finds nobody and breaks nothing.
+        frm->pnlFilter1->edtKeyword1->setText(QStringLiteral("O'Neil"));
+        QTest::mouseClick(frm->pnlFilter1->btnFind1, Qt::LeftButton);
+        QCOMPARE(set->DataSet()->RecordCount(), 0);
+        QVERIFY2(sink.texts().size() == 1, qPrintable(sink.texts().join('|')));
+
+        frm->pnlFilter1->Reset();
+        frm->FindClick();
+        frm->resize(1280, 1024);
+        frm->show();
+        QTest::qWait(50);
+        SaveScreenshot(frm, QStringLiteral("gz-assign-1280"));
+        frm->resize(800, 600);
+        QTest::qWait(50);
+        SaveScreenshot(frm, QStringLiteral("gz-assign-800"));
+        frm->close();
     }
 };
 
