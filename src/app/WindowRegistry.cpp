@@ -8,6 +8,7 @@
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
 #include "payroll/GzAccountListFrm.h"
+#include "payroll/GzAccountableEmpFrm.h"
 #include "payroll/GzAccountableFrm.h"
 #include "payroll/GzAccountempFrm.h"
 #include "payroll/GzRightsFrm.h"
@@ -45,6 +46,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
+    set(QStringLiteral("SalaryDetails"), [](QWidget *owner) { TgzAccountableEmpFrm::Open(owner); });
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });

@@ -82,6 +82,12 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
     m_payment = AddField(TFloatField, QStringLiteral("MonthPayment"), 0, true, QStringLiteral("实发"));
 }
 
+bool TgzAccountableSet::SumsInFooter(const TField *f)
+{
+    static const QStringList notSums{"id", "yearx", "monthx", "monthid", "monthempid", "empid", "empdeptid", "ageofwork"};
+    return f->Visible() && f->IsNumeric() && !notSums.contains(f->FieldName().toLower());
+}
+
 void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode, bool useStored, int empId,
                                  const QString &duty, const QString &employType)
 {
@@ -109,6 +115,9 @@ void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode,
     if (month.Id > 0) {
         conditions += QStringLiteral(" and m.Id=:MonthId");
         params << DBParam(QStringLiteral("MonthId"), month.Id);
+    } else {
+        // Across sheets: only those the operator may see.
+        conditions += TgzMonthSet::VisibleCondition(QStringLiteral("m"), params);
     }
     // The calculated values and the seniority are kept with the rows.
     QString kept = QStringLiteral("null as AgeOfWork");

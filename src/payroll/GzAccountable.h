@@ -33,7 +33,8 @@ public:
 
     const RgzAccount &Account() const { return m_account; }
 
-    // Opens the rows of one sheet (all sheets when month.Id is 0), limited
+    // Opens the rows of one sheet (all sheets the operator may see when
+    // month.Id is 0), limited
     // to an employee, a department code (his current department and those
     // below it), a duty and an employment form when given, and works the
     // calculated items out (or, with useStored, shows their stored values).
@@ -41,6 +42,9 @@ public:
                   const QString &duty = QString(), const QString &employType = QString());
     bool UseStored() const { return m_useStored; }
     bool IsFixedField(const QString &fieldName) const { return m_fixed.contains(fieldName.toLower()); }
+    // Whether a grid adds the column up in its footer: the visible numbers,
+    // but not keys, years, months or seniority.
+    static bool SumsInFooter(const TField *f);
 
     // Works every calculated item out for every row.
     void CalculateAll();

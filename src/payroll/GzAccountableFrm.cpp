@@ -292,7 +292,7 @@ void TgzAccountableFrm::addTab(const RgzAccount &account)
     for (TField *f : ds->Fields()) {
         if (tab->set->IsFixedField(f->FieldName()))
             tab->grid->SetColumnEditable(f->FieldName(), false);
-        if (f->Visible() && (f->Kind() == TIntegerField || f->Kind() == TFloatField))
+        if (TgzAccountableSet::SumsInFooter(f))
             tab->grid->AddFooterSum(f->FieldName());
     }
     QMenu *popup = tab->grid->PopupMenuQx();

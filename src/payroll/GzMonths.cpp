@@ -55,6 +55,23 @@ bool TgzMonthSet::HasAllDepts()
     return rows == 1;
 }
 
+QString TgzMonthSet::VisibleCondition(const QString &alias, TDBParameters &params)
+{
+    if (HasAllDepts())
+        return QString();
+    params << loginParam();
+    return QStringLiteral(" and (") + alias + QLatin1Char('.') + kOwnDepts + QStringLiteral(") ");
+}
+
+int TgzMonthSet::FirstVisibleEmployee()
+{
+    TDBParameters params;
+    const QString visible = VisibleCondition(QStringLiteral("m"), params);
+    return scalarInt(QStringLiteral("select min(me.EmpId) from gz_monthemp me join gz_month m on m.Id=me.MonthId where 1=1")
+                         + visible,
+                     params);
+}
+
 void TgzMonthSet::OpenVisible(int monthId)
 {
     QString conditions;
@@ -63,10 +80,7 @@ void TgzMonthSet::OpenVisible(int monthId)
         conditions += QStringLiteral(" and m.Id=:Id");
         params << DBParam(QStringLiteral("Id"), monthId);
     }
-    if (!HasAllDepts()) {
-        conditions += QStringLiteral(" and (m.") + kOwnDepts + QStringLiteral(") ");
-        params << loginParam();
-    }
+    conditions += VisibleCondition(QStringLiteral("m"), params);
     if (!conditions.isEmpty())
         conditions.replace(0, 5, QStringLiteral(" where "));
     Open(QStringLiteral("select m.*, d.Name as DeptName from (gz_month m left join department d on d.Id=m.DeptId)  %1 "

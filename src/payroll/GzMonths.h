@@ -44,6 +44,12 @@ public:
 
     // "sa", or a rights row with AllDepts set for the logged-in operator.
     static bool HasAllDepts();
+    // " and (<alias>.DeptId in (...the operator's departments...))" with its
+    // parameter added, or nothing for an operator who sees every sheet.
+    static QString VisibleCondition(const QString &alias, TDBParameters &params);
+    // The smallest employee Id with a row in a sheet the operator may see;
+    // 0 when there is none.
+    static int FirstVisibleEmployee();
     static bool LoadMonth(int id, RGzMonth &r);
     // Neighbours by Id (creation order) among the visible sheets; false,
     // leaving r unchanged, when there is none.

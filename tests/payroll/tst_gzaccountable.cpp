@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include "data/Errors.h"
+#include "admin/Operator.h"
 #include "payroll/GzDbs.h"
 
 #include <QFile>
@@ -105,7 +106,12 @@ class TestGzAccountable : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase_data() { TestDb::addEngines(); }
-    void init() { TestDb::openFresh(); }
+    void init()
+    {
+        TestDb::openFresh();
+        gOperator.LoginId = QStringLiteral("sa");
+    }
+    void cleanup() { gOperator.LoginId.clear(); }
 
     void workedSheet()
     {
@@ -231,6 +237,16 @@ private Q_SLOTS:
         QCOMPARE(set.RecordCount(), 0);
         set.OpenRows(RGzMonth(), QString(), false, 3);
         QCOMPARE(set.RecordCount(), 1);
+        // Across sheets only those the operator may see: none for an
+        // operator without departments, the sheet's for one who has its.
+        gOperator.LoginId = QStringLiteral("wang");
+        set.OpenRows(RGzMonth(), QString(), false, 3);
+        QCOMPARE(set.RecordCount(), 0);
+        gDatabase->Execute("update gz_month set DeptId=1 where Id=:M", {DBParam("M", s.month.Id)});
+        gDatabase->Execute("insert into gz_operatordepts(Id, LoginId, DeptId) values(1, 'wang', 1)");
+        set.OpenRows(RGzMonth(), QString(), false, 3);
+        QCOMPARE(set.RecordCount(), 1);
+        gOperator.LoginId = QStringLiteral("sa");
         QVERIFY(set.IsFixedField("EmpName"));
         QVERIFY(set.IsFixedField(s.field("应发") + "c"));
         QVERIFY(!set.IsFixedField(s.field("基本工资")));

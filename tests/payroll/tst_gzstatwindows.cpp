@@ -11,6 +11,8 @@
 #include "maintenance/DemoCompany.h"
 #include "payroll/GzDbs.h"
 #include "payroll/GzRightsFrm.h"
+#include "payroll/GzAccountableEmpFrm.h"
+#include "toolkit/UisLookup.h"
 #include "payroll/GzTotalsFrm.h"
 #include "toolkit/DataGrid.h"
 
@@ -171,6 +173,77 @@ private Q_SLOTS:
         SaveScreenshot(frm, QStringLiteral("gz-totals-item-800"));
         QVERIFY(sink.messages().isEmpty());
         frm->close();
+    }
+
+    // The salary records of one employee across the sheets the operator may
+    // see, and of one department in one sheet.
+    void salaryRecords()
+    {
+        // The oldest sheet was made for the production department; zhao sees
+        // only that department's sheets.
+        gDatabase->Execute("update gz_month set DeptId=(select Id from department where Code='03') "
+                           "where Id=(select min(Id) from gz_month)");
+        const QVariant firstDept = scalar("select Id from department where Code='03'");
+        QVERIFY(!firstDept.isNull());
+        gDatabase->Execute("insert into gz_operatordepts(Id, LoginId, DeptId) values(1, 'zhao', :D)", {DBParam("D", firstDept)});
+        const int firstVisible = scalar("select min(me.EmpId) from gz_monthemp me join gz_month m on m.Id=me.MonthId "
+                                        "where m.DeptId=:D", {DBParam("D", firstDept)}).toInt();
+        QVERIFY(firstVisible > 0);
+        gOperator.Rights = QStringLiteral(",51,");
+
+        RecordingSink sink;
+        int pickedEmployee = 0;
+        LookupPickers::Install(TLookupKind::Employee, [&pickedEmployee](QWidget *, const TLookupRecord &, const TLookupPick &pick) {
+            TLookupRecord r;
+            r.Kind = TLookupKind::Employee;
+            r.Id = pickedEmployee;
+            return pick(r);
+        });
+        QPointer<TgzAccountableEmpFrm> frm = TgzAccountableEmpFrm::Open(nullptr);
+        QVERIFY(frm);
+        QCOMPARE(frm->TabCount(), scalar("select count(*) from gz_account where Active<>0").toInt());
+        const QString name = scalar("select Name from employee where Id=:I", {DBParam("I", firstVisible)}).toString();
+        QCOMPARE(frm->windowTitle(), QStringLiteral("%1的工资表").arg(name));
+        QCOMPARE(frm->lblSubject1->text(), frm->windowTitle());
+        // Only rows of sheets of his department, all stored values.
+        auto rowsShown = [&] {
+            int n = 0;
+            for (int t = 0; t < frm->TabCount(); ++t)
+                n += frm->Rows(t)->DataSet()->RecordCount();
+            return n;
+        };
+        const int visibleRows = scalar("select count(*) from gz_monthemp me join gz_month m on m.Id=me.MonthId "
+                                       "where me.EmpId=:E and m.DeptId=:D", {DBParam("E", firstVisible), DBParam("D", firstDept)}).toInt();
+        QCOMPARE(rowsShown(), visibleRows);
+        QVERIFY(frm->Rows(frm->Tabs1->currentIndex())->UseStored());
+
+        // Another employee through the picker: all his visible rows.
+        pickedEmployee = scalar("select max(me.EmpId) from gz_monthemp me join gz_month m on m.Id=me.MonthId "
+                                "where m.DeptId=:D", {DBParam("D", firstDept)}).toInt();
+        QVERIFY(frm->actEmployee1->isEnabled());
+        frm->actEmployee1->trigger();
+        QCOMPARE(rowsShown(), scalar("select count(*) from gz_monthemp me join gz_month m on m.Id=me.MonthId "
+                                     "where me.EmpId=:E and m.DeptId=:D", {DBParam("E", pickedEmployee), DBParam("D", firstDept)}).toInt());
+        // His account set's tab is in front.
+        const int account = TgzAccountempSet::AccountOfEmployee(pickedEmployee);
+        if (account > 0)
+            QCOMPARE(frm->Rows(frm->Tabs1->currentIndex())->Account().Id, account);
+
+        // A department in one sheet.
+        RGzMonth month;
+        QVERIFY(TgzMonthSet::LastMonth(month));
+        const QString code = scalar("select Code from department where Id=:D", {DBParam("D", firstDept)}).toString();
+        frm->OpenDepartment(code, QStringLiteral("某部"), month);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("%1年%2月某部工资表").arg(month.YearX).arg(month.MonthX));
+        QCOMPARE(rowsShown(), scalar(QStringLiteral("select count(*) from gz_monthemp me join empjoin ej on ej.EmpId=me.EmpId "
+                                                    "join department d on d.Id=ej.DutyDeptId where me.MonthId=:M and d.Code like '%1%'").arg(code),
+                                     {DBParam("M", month.Id)}).toInt());
+        frm->resize(1280, 1024);
+        QTest::qWait(50);
+        SaveScreenshot(frm, QStringLiteral("gz-records-1280"));
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        frm->close();
+        LookupPickers::Install(TLookupKind::Employee, {});
     }
 
     void refusals()
