@@ -11,6 +11,7 @@
 #include "payroll/GzAccountableEmpFrm.h"
 #include "payroll/GzAccountableFrm.h"
 #include "payroll/GzAccountempFrm.h"
+#include "payroll/GzEmplistFrm.h"
 #include "payroll/GzRightsFrm.h"
 #include "payroll/GzTotalsFrm.h"
 #include "windows/CompanyInfoFrm.h"
@@ -47,6 +48,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
     set(QStringLiteral("SalaryDetails"), [](QWidget *owner) { TgzAccountableEmpFrm::Open(owner); });
+    set(QStringLiteral("EmployeeSalarySettings"), [](QWidget *owner) { TgzEmplistFrm::Open(owner); });
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });

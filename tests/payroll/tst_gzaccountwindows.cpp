@@ -15,12 +15,18 @@
 #include "payroll/GzAccountListFrm.h"
 #include "payroll/GzAccountempFrm.h"
 #include "payroll/GzEmpFilterFra.h"
+#include "payroll/GzEmpEditFrm.h"
+#include "payroll/GzEmplistFrm.h"
+#include "toolkit/QxComboBox.h"
+#include "toolkit/QxDateTimePicker.h"
+#include "windows/DeptPickFrm.h"
 #include "data/RecordSetModel.h"
 #include "payroll/GzDbs.h"
 #include "toolkit/DataGrid.h"
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QAction>
 #include <QTableView>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +37,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -332,6 +339,119 @@ private Q_SLOTS:
         QTest::qWait(50);
         SaveScreenshot(frm, QStringLiteral("gz-assign-800"));
         frm->close();
+    }
+
+    void payrollEmployees()
+    {
+        gOperator.Rights = QStringLiteral(",9,");
+        RecordingSink sink;
+        QPointer<TgzEmplistFrm> list = TgzEmplistFrm::Open(nullptr);
+        QVERIFY(list);
+        QCOMPARE(list->lblHint1->text(), QStringLiteral(" 提示: //."));
+        TgzAccountempSet *rows = list->Rows();
+        QCOMPARE(rows->DataSet()->RecordCount(), scalar("select count(*) from employee where JoutId is null").toInt());
+        // 查找 by account set.
+        list->pnlFilter1->cbxAccount1->setCurrentIndex(1);
+        const int account = list->pnlFilter1->AccountId();
+        QTest::mouseClick(list->pnlFilter1->btnFind1, Qt::LeftButton);
+        QCOMPARE(rows->DataSet()->RecordCount(),
+                 scalar("select count(*) from gz_accountemp ae join employee e on e.Id=ae.EmpId where e.JoutId is null "
+                        "and ae.AccountId=:A", {DBParam("A", account)}).toInt());
+        QTest::mouseClick(list->pnlFilter1->btnReset1, Qt::LeftButton);
+        QCOMPARE(list->pnlFilter1->AccountId(), -1);
+
+        // The editor on the first row: the required fields in order, then a
+        // changed bank account and pay grade standard saved.
+        rows->DataSet()->First();
+        const int empId = rows->EmpIdFld()->AsInteger();
+        REmployee r;
+        QVERIFY(rows->CurrentEmployee(r));
+        TgzEmpEditFrm editor(rows, list);
+        editor.ShowEmployee(r);
+        editor.show();
+        QCOMPARE(editor.windowTitle(), r.Name);
+        QVERIFY(!editor.Changed());
+        QVERIFY(editor.actDelete1->isEnabled());
+        QVERIFY(!editor.actSave1->isEnabled());
+        editor.edtName1->clear();
+        QVERIFY(editor.Changed());
+        QVERIFY(!editor.actDelete1->isEnabled());
+        QVERIFY(!editor.actNext1->isEnabled());
+        editor.actSave1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r姓名必须填写\t"));
+        editor.edtName1->setText(r.Name);
+        editor.edtCode1->clear();
+        editor.actSave1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r档案号必须填写\t"));
+        editor.edtCode1->setText(r.Code);
+        editor.cbxGangchiBZ1->setEditText(QStringLiteral("12a"));
+        editor.actSave1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\"12a\" 不是有效的数字.\t"));
+        editor.cbxGangchiBZ1->setEditText(QString());
+        editor.edtBankId1->setText(QStringLiteral("6222000011112222"));
+        sink.clear();
+        editor.actSave1->trigger();
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QVERIFY(!editor.Changed());
+        QCOMPARE(scalar("select BankId from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(), QStringLiteral("6222000011112222"));
+        QVERIFY(scalar("select GangchiBZ from empjoin where EmpId=:E", {DBParam("E", empId)}).isNull());
+        QCOMPARE(scalar("select Code from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(), r.Code);
+
+        // 后一个 moves along the list's rows.
+        editor.actNext1->trigger();
+        QVERIFY(editor.Employee().Id != empId);
+        editor.actPrior1->trigger();
+        QCOMPARE(editor.Employee().Id, empId);
+
+        // A new employee: the department picked, saved with its account set.
+        editor.actNew1->trigger();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("新建"));
+        QVERIFY(editor.Changed());
+        editor.edtName1->setText(QStringLiteral("新员工"));
+        editor.edtCode1->setText(QStringLiteral("E900001"));
+        editor.actSave1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r所在部门必须填写\t"));
+        WhenModal<TDeptPickFrm>([](TDeptPickFrm *pick) {
+            pick->SelectCode(QStringLiteral("03"));
+            QTest::mouseClick(pick->btnSelect1, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor.btnDept1, Qt::LeftButton);
+        QVERIFY(!editor.edtDept1->text().isEmpty());
+        editor.cbxAccount1->setCurrentIndex(1);
+        sink.clear();
+        editor.actSave1->trigger();
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        const int newId = editor.Employee().Id;
+        QVERIFY(newId > 0);
+        QCOMPARE(editor.windowTitle(), QStringLiteral("新员工"));
+        QCOMPARE(TgzAccountempSet::AccountOfEmployee(newId), editor.cbxAccount1->currentData().toInt());
+        QVERIFY(rows->DataSet()->Locate("EmpId", newId));   // the list shows him
+        SaveScreenshot(&editor, QStringLiteral("gz-empedit"));
+
+        // Closing with changes asks; Cancel keeps the editor.
+        editor.edtTel1->setText(QStringLiteral("13900000000"));
+        sink.answer(MsgResult::Cancel);
+        editor.close();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(sink.lastText(), QStringLiteral("\r职员新员工信息已修改, 是否保存?\t\t"));
+        sink.answer(MsgResult::No);
+        editor.close();
+        QVERIFY(!editor.isVisible());
+
+        // Deleting from the list removes him everywhere.
+        QVERIFY(rows->DataSet()->Locate("EmpId", newId));
+        gOperator.Rights = QStringLiteral(",9,,10,");
+        sink.clear();
+        sink.setDefaultAnswer(MsgResult::Ok);
+        list->actDelete1->trigger();
+        QCOMPARE(sink.texts().first(), QStringLiteral("\r\n确定要删除职员记录吗?\t"));
+        QCOMPARE(scalar("select count(*) from employee where Id=:E", {DBParam("E", newId)}).toInt(), 0);
+        QVERIFY(!rows->DataSet()->Locate("EmpId", newId));
+        list->resize(800, 600);
+        list->show();
+        QTest::qWait(50);
+        SaveScreenshot(list, QStringLiteral("gz-emplist-800"));
+        list->close();
     }
 };
 
