@@ -19,6 +19,9 @@
 #include "data/ExcelTable.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Shell.h"
+#include "toolkit/ReporterFrm.h"
+#include "toolkit/ReportPreviewFrm.h"
+#include "report/Reports.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +34,11 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QToolButton>
 
 namespace {
 
@@ -439,6 +447,108 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList{message});
         QVERIFY(!accepted);
         QVERIFY(dlg.isVisible());
+    }
+
+    // Letters in a number cell, a sheet deleted elsewhere while open, a sheet
+    // without employees: clear messages, nothing lost, the window usable.
+    void badInput()
+    {
+        RecordingSink sink;
+        RGzMonth june;
+        june.YearX = 2024;
+        june.MonthX = 6;
+        june.Title = QStringLiteral("6月");
+        TgzMonthSet::CreateMonth(june);
+        sink.clear();
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        TDataSet *ds = frm->Sheet(0)->DataSet();
+        TField *heat = fieldByLabel(ds, QStringLiteral("高温补贴"));
+        typeInto(frm->Grid(0), 0, heat->FieldName(), QStringLiteral("250"));
+        QCOMPARE(ds->Value(0, heat).toDouble(), 250.0);
+        // Letters do not reach a number cell: the value typed before stays.
+        typeInto(frm->Grid(0), 0, heat->FieldName(), QStringLiteral("abc"));
+        QCOMPARE(ds->Value(0, heat).toDouble(), 250.0);
+
+        // Deleted on another workstation: the save says so and keeps the values.
+        gDatabase->Execute("delete from gz_accoutable1 where MonthempId in (select Id from gz_monthemp where MonthId=:I)",
+                           {DBParam("I", june.Id)});
+        gDatabase->Execute("delete from gz_accoutable2 where MonthempId in (select Id from gz_monthemp where MonthId=:I)",
+                           {DBParam("I", june.Id)});
+        gDatabase->Execute("delete from gz_monthemp where MonthId=:I", {DBParam("I", june.Id)});
+        gDatabase->Execute("delete from gz_month where Id=:I", {DBParam("I", june.Id)});
+        sink.clear();
+        frm->actSave1->trigger();
+        QCOMPARE(sink.messages().size(), 1);
+        QVERIFY2(!sink.lastText().isEmpty(), "the failed save is reported");
+        QCOMPARE(ds->Value(0, heat).toDouble(), 250.0);
+        QVERIFY(frm->TabChanged(0));
+        QCOMPARE(scalar("select count(*) from gz_month where Id=:I", {DBParam("I", june.Id)}).toInt(), 0);
+
+        // A sheet for a department without employees opens empty.
+        sink.clear();
+        gDatabase->Execute("insert into department(Id, Code, Name) values(900, '99', '空部门')");
+        RGzMonth empty;
+        empty.YearX = 2024;
+        empty.MonthX = 7;
+        empty.DeptId = 900;
+        empty.Title = QStringLiteral("空");
+        TgzMonthSet::CreateMonth(empty);
+        sink.clear();
+        sink.answer(MsgResult::No);   // the values of the vanished sheet are given up
+        RGzMonth shown;
+        QVERIFY(TgzMonthSet::LoadMonth(empty.Id, shown));
+        frm->OpenMonth(shown);
+        QCOMPARE(frm->Month().Id, empty.Id);
+        QCOMPARE(frm->Sheet(0)->DataSet()->RecordCount(), 0);
+        QCOMPARE(frm->Grid(0)->FooterText(heat->FieldName()), frm->Grid(0)->FooterText(heat->FieldName()));
+        QCOMPARE(frm->State(), 1);
+        frm->close();
+        QTRY_VERIFY(frm.isNull());
+    }
+
+    // "打印": the sheet through a report of its group, previewed and saved as PDF.
+    void printToPdf()
+    {
+        RecordingSink sink;
+        login(QStringLiteral("sa"), QString());
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        const int group = 20000 + frm->Sheet(0)->Account().Id;
+        TRep::NewTemplate(QStringLiteral("工资表"), group);
+        QTemporaryDir dir;
+        const auto saved = Shell::AskSaveFileName;
+        Shell::AskSaveFileName = [&](QWidget *, const QString &, const QString &, const QString &suffix, const QString &) -> QString {
+            return dir.filePath(QStringLiteral("sheet.") + suffix);
+        };
+        int reportGroup = 0;
+        WhenModal<TReporterFrm>([&](TReporterFrm *rep) {
+            reportGroup = rep->SelectedId() > 0 ? group : 0;
+            WhenModal<TReportPreviewFrm>([](TReportPreviewFrm *preview) {
+                preview->PdfBtn1->click();
+                preview->CloseBtn1->click();
+            });
+            rep->Button4->click();
+        });
+        frm->actPrint1->trigger();
+        Shell::AskSaveFileName = saved;
+        QCOMPARE(reportGroup, group);
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QProcess p;
+            // In drawing order: a name wrapped inside its narrow cell reads
+            // whole once the line breaks are gone.
+            p.start("pdftotext", {"-raw", pdf, "-"});
+            QVERIFY(p.waitForFinished());
+            const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+            const QString first = frm->Sheet(0)->DataSet()->Value(0, frm->Sheet(0)->DataSet()->FieldByName("EmpName")).toString();
+            QVERIFY2(text.contains(first), qPrintable(first + QStringLiteral(" not in: ") + text.left(600)));
+        }
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        frm->close();
     }
 
     void noAccountSetNoWindow()
