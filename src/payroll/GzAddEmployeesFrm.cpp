@@ -1,5 +1,8 @@
 #include "payroll/GzAddEmployeesFrm.h"
 
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/UisLookup.h"
+
 #include "admin/KeyValues.h"
 #include "admin/PickLists.h"
 #include "data/MessageSink.h"
@@ -48,11 +51,14 @@ TgzAddEmployeesFrm::TgzAddEmployeesFrm(TgzAccountableSet *sheet, const RGzMonth 
     form->addRow(gFieldCaptions.Duty, cmbDuty1);
     form->addRow(gFieldCaptions.EmployType, cmbEmployType1);
 
-    // "选择" takes employees from the employee picker, which this build
-    // does not have yet.
+    // "选择" takes employees from the employee picker, when the build has one.
     btnSelect1 = new QPushButton(QStringLiteral("选择"), this);
     btnSelect1->setObjectName(QStringLiteral("btnSelect1"));
-    btnSelect1->setEnabled(false);
+    btnSelect1->setAutoDefault(false);
+    btnSelect1->setEnabled(LookupPickers::Installed(TLookupKind::Employee));
+    if (!btnSelect1->isEnabled())
+        btnSelect1->setToolTip(QStringLiteral("(此功能尚未提供)"));
+    connect(btnSelect1, &QPushButton::clicked, this, [this] { RunCommand([this] { SelectClick(); }); });
     // Beside the dialog's own buttons.
     for (QBoxLayout *row : findChildren<QBoxLayout *>()) {
         if (const int at = row->indexOf(HelpBtn1); at >= 0) {
@@ -78,6 +84,21 @@ void TgzAddEmployeesFrm::DeptClick()
         SetDepartment(d.Code, d.Name);
         return true;
     }, this);
+}
+
+// Every employee picked is added; one already on the sheet is refused with
+// the sheet's message and the others still come.
+void TgzAddEmployeesFrm::SelectClick()
+{
+    m_added = 0;
+    LookupPickers::Open(TLookupKind::Employee, this, TLookupRecord(), [this](const TLookupRecord &picked) {
+        REmployee r;
+        if (picked.Id.toInt() > 0 && TEmployeeSet::ReadEmployee(picked.Id.toInt(), r) && m_sheet->AddEmployee(m_month, r))
+            ++m_added;
+        return true;
+    });
+    if (m_added > 0)
+        accept();
 }
 
 bool TgzAddEmployeesFrm::confirm()

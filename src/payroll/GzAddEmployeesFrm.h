@@ -25,7 +25,9 @@ public:
 
     void SetDepartment(const QString &code, const QString &name);
     void DeptClick();
-    // Employees added by the last "确定".
+    // The employee picker; every employee picked is added.
+    void SelectClick();
+    // Employees added by the last "确定" or "选择".
     int Added() const { return m_added; }
 
 protected:

@@ -19,6 +19,7 @@
 #include "data/ExcelTable.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Shell.h"
+#include "toolkit/UisLookup.h"
 #include "toolkit/ReporterFrm.h"
 #include "toolkit/ReportPreviewFrm.h"
 #include "report/Reports.h"
@@ -341,6 +342,34 @@ private Q_SLOTS:
         QCOMPARE(scalar("select count(*) from gz_monthemp me, employee e where me.EmpId=e.Id and me.MonthId=:M and e.Name=:N",
                         {DBParam("M", june.Id), DBParam("N", name)}).toInt(), 1);
         QCOMPARE(frm->State(), 1);
+
+        // "选择" through the employee picker: a new employee comes, one on the
+        // sheet already is refused with the sheet's message.
+        const int newcomer = scalar("select max(Id) from employee").toInt() + 1;
+        gDatabase->Execute("insert into employee(Id, Name) values(:I, '新来的')", {DBParam("I", newcomer)});
+        gDatabase->Execute("insert into empjoin(EmpId, Code) values(:I, 'E999')", {DBParam("I", newcomer)});
+        const int present = ds->Value(0, ds->FieldByName("EmpId")).toInt();
+        LookupPickers::Install(TLookupKind::Employee, [=](QWidget *, const TLookupRecord &, const TLookupPick &pick) {
+            for (int id : {newcomer, present}) {
+                TLookupRecord r;
+                r.Kind = TLookupKind::Employee;
+                r.Id = id;
+                pick(r);
+            }
+            return true;
+        });
+        sink.clear();
+        const int before = ds->RecordCount();
+        WhenModal<TgzAddEmployeesFrm>([](TgzAddEmployeesFrm *dlg) {
+            QVERIFY(dlg->btnSelect1->isEnabled());
+            dlg->btnSelect1->click();
+        });
+        frm->btnAdd1->click();
+        LookupPickers::Install(TLookupKind::Employee, {});
+        QCOMPARE(sink.texts().size(), 1);
+        QVERIFY(sink.lastText().contains(QStringLiteral("不允许重复添加")));
+        QCOMPARE(ds->RecordCount(), before + 1);
+        QVERIFY(!ds->JoinValues(ds->FieldByName("EmpName"), "\n").split('\n').filter(QStringLiteral("新来的")).isEmpty());
         frm->close();
     }
 
