@@ -8,6 +8,7 @@
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
 #include "payroll/GzAccountListFrm.h"
+#include "personnel/RecordKindsFrm.h"
 #include "payroll/GzAccountableEmpFrm.h"
 #include "payroll/GzAccountableFrm.h"
 #include "payroll/GzAccountempFrm.h"
@@ -45,6 +46,10 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
+    set(QStringLiteral("Contracts"), [](QWidget *owner) { RecordWindows::OpenContracts(owner); });
+    set(QStringLiteral("Rewards"), [](QWidget *owner) { RecordWindows::OpenRewards(owner); });
+    set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
+    set(QStringLiteral("Assessments"), [](QWidget *owner) { RecordWindows::OpenAssessments(owner); });
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
     set(QStringLiteral("SalaryDetails"), [](QWidget *owner) { TgzAccountableEmpFrm::Open(owner); });

@@ -1,0 +1,19 @@
+#pragma once
+// The record list windows and editors of the personnel registers, each a
+// list window and an editor described by the tables of its kind.
+
+#include <QString>
+
+class QWidget;
+class TRecordListFrm;
+
+namespace RecordWindows {
+
+// "合同库" (the query run at once) or "合同提醒" (only contracts due for a
+// reminder).
+TRecordListFrm *OpenContracts(QWidget *owner, bool reminder = false);
+TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode = QString());
+TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode = QString());
+TRecordListFrm *OpenAssessments(QWidget *owner);
+
+} // namespace RecordWindows
