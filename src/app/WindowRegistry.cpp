@@ -50,6 +50,15 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("Rewards"), [](QWidget *owner) { RecordWindows::OpenRewards(owner); });
     set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
     set(QStringLiteral("Assessments"), [](QWidget *owner) { RecordWindows::OpenAssessments(owner); });
+    set(QStringLiteral("Leavings"), [](QWidget *owner) { RecordWindows::OpenLeavings(owner); });
+    set(QStringLiteral("Certificates"), [](QWidget *owner) { RecordWindows::OpenCertificates(owner); });
+    set(QStringLiteral("Transfers"), [](QWidget *owner) { RecordWindows::OpenTransfers(owner); });
+    set(QStringLiteral("Trials"), [](QWidget *owner) { RecordWindows::OpenTrials(owner); });
+    set(QStringLiteral("RecruitJobs"), [](QWidget *owner) { RecordWindows::OpenZpjobs(owner); });
+    set(QStringLiteral("Applicants"), [](QWidget *owner) { RecordWindows::OpenApplications(owner); });
+    set(QStringLiteral("Trains"), [](QWidget *owner) { RecordWindows::OpenTrainings(owner); });
+    set(QStringLiteral("TrainCourses"), [](QWidget *owner) { RecordWindows::OpenTrainCourses(owner); });
+    set(QStringLiteral("TrainOrgans"), [](QWidget *owner) { RecordWindows::OpenTrainOrgans(owner); });
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
     set(QStringLiteral("SalaryDetails"), [](QWidget *owner) { TgzAccountableEmpFrm::Open(owner); });

@@ -3,17 +3,46 @@
 // list window and an editor described by the tables of its kind.
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 class TRecordListFrm;
+struct REmpjoin;
 
 namespace RecordWindows {
 
 // "合同库" (the query run at once) or "合同提醒" (only contracts due for a
 // reminder).
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder = false);
-TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode = QString());
-TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode = QString());
+// The lists of one employee when empId is above 0 (his key, whatever his
+// code), of everyone otherwise.
+// "证照库" or "证照提醒" (only certificates due for a reminder).
+TRecordListFrm *OpenCertificates(QWidget *owner, bool reminder = false);
+TRecordListFrm *OpenRewards(QWidget *owner, int empId = 0);
+TRecordListFrm *OpenVacations(QWidget *owner, int empId = 0);
+TRecordListFrm *OpenTransfers(QWidget *owner, int empId = 0);
 TRecordListFrm *OpenAssessments(QWidget *owner);
+// "离职记录": the leavings with their returns.
+TRecordListFrm *OpenLeavings(QWidget *owner);
+// "试用记录": probation.
+TRecordListFrm *OpenTrials(QWidget *owner);
+// "培训记录", "培训机构", "培训课程".
+TRecordListFrm *OpenTrainings(QWidget *owner);
+TRecordListFrm *OpenTrainOrgans(QWidget *owner);
+TRecordListFrm *OpenTrainCourses(QWidget *owner);
+// "招聘项目" and "面试记录".
+TRecordListFrm *OpenZpjobs(QWidget *owner);
+TRecordListFrm *OpenApplications(QWidget *owner);
+
+// The editor of a new transfer of the employee ("调职" of the employee
+// list): closes after the save; saved() receives the transfer's key.
+void NewTransfer(QWidget *owner, int empId, std::function<void(int)> saved = {});
+
+// The hire record's dialogs, modal, saved through the opener's save: "入职"
+// and the salary data ("修改"; the standards numbers or nothing).  The
+// fields a dialog does not show keep their values; true when saved, the
+// saved record back in r.
+bool EditJoining(QWidget *owner, REmpjoin &r, const std::function<bool(REmpjoin &)> &save);
+bool EditSalaryData(QWidget *owner, REmpjoin &r, const std::function<bool(REmpjoin &)> &save);
 
 } // namespace RecordWindows

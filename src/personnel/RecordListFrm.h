@@ -49,12 +49,22 @@ struct TListLink {
     std::function<QVariantMap()> Values;
 };
 
+// A toolbar action of one kind ("培训机构" of the training records).
+struct TListAction {
+    QString Caption;
+    std::function<void(QWidget *owner)> Run;
+};
+
 struct TRecordListDef {
     QString Caption;
     int LayoutId = 0;
     QList<TListFilter> Filters;
     QList<TListLink> Links;
     int OptionPages = 0;   // the options editor's pages; 0: no "选项"
+    // Conditions every query and every link count keeps (one employee's
+    // records: his key).
+    QVariantMap Fixed;
+    QList<TListAction> Actions;
 };
 
 class IRecordListOps {
