@@ -19,6 +19,7 @@
 #include "personnel/RecordListFrm.h"
 #include "personnel/RecordPickFrm.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/ImageDialog.h"
 #include "toolkit/QxComboBox.h"
 #include "toolkit/QxDateTimePicker.h"
 #include "toolkit/UisLookup.h"
@@ -46,6 +47,7 @@ TRecordListFrm *contracts(QWidget *o) { return RecordWindows::OpenContracts(o); 
 TRecordListFrm *rewards(QWidget *o) { return RecordWindows::OpenRewards(o); }
 TRecordListFrm *vacations(QWidget *o) { return RecordWindows::OpenVacations(o); }
 TRecordListFrm *assessments(QWidget *o) { return RecordWindows::OpenAssessments(o); }
+TRecordListFrm *certificates(QWidget *o) { return RecordWindows::OpenCertificates(o); }
 TRecordListFrm *transfers(QWidget *o) { return RecordWindows::OpenTransfers(o); }
 TRecordListFrm *trials(QWidget *o) { return RecordWindows::OpenTrials(o); }
 TRecordListFrm *trainings(QWidget *o) { return RecordWindows::OpenTrainings(o); }
@@ -129,6 +131,12 @@ private Q_SLOTS:
                                    << 26 << "\r您确定要删除 %1 吗?\t" << "EmpName";
         QTest::newRow("assessments") << Opener(assessments) << "考核记录" << 24 << "tests" << QStringList{} << QStringList{}
                                      << 40 << "\r\n确定要删除%1的信息吗?\t" << "EmpName";
+        QTest::newRow("certificates") << Opener(certificates) << "证照库" << 25 << "certificates"
+                                      << QStringList{"到期提醒(%1)", "失效(%1)", "本周到期(%1)", "下周到期(%1)"}
+                                      << QStringList{"", "ValidateTo < '2024-06-12'",
+                                                     "ValidateTo between '2024-06-10' and '2024-06-16 23:59:59'",
+                                                     "ValidateTo between '2024-06-17' and '2024-06-23 23:59:59'"}
+                                      << 42 << "\r您确定要删除 %1 吗?\t" << "EmpName";
         QTest::newRow("transfers") << Opener(transfers) << "调职查询" << 1 << "postmove" << QStringList{"本月调职(%1)"}
                                    << QStringList{"MoveDate between '2024-06-01' and '2024-06-30 23:59:59'"} << 14
                                    << "\r您确定要删除 %1 吗?\t" << "EmpName";
@@ -166,7 +174,11 @@ private Q_SLOTS:
         QCOMPARE(frm->Rows()->RecordCount(), all);
         QCOMPARE(frm->Links.size(), links.size());
         for (int i = 0; i < links.size(); ++i) {
-            const int expected = scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, linkSql.at(i))).toInt();
+            // No SQL: the count depends on a setting; the click must still
+            // show what the link counted.
+            const int expected = linkSql.at(i).isEmpty()
+                ? frm->LinkCount(i)
+                : scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, linkSql.at(i))).toInt();
             QCOMPARE(frm->LinkText(i), links.at(i).arg(expected));
             // A link shows exactly what it counts.
             frm->Links.at(i)->click();
@@ -425,6 +437,38 @@ private Q_SLOTS:
         QCOMPARE(posts->Rows()->RecordCount(), jobs + 1);
         QCOMPARE(scalar("select Amount from Zpjobs where JobName=:N", {DBParam("N", QStringLiteral("夜班质检员"))}).toInt(), 2);
         posts->close();
+    }
+
+    // A certificate: name and number required, a scan through the image
+    // dialog stored with it.
+    void certificateDialog()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",43,,10002,");
+        QPointer<TRecordListFrm> list = RecordWindows::OpenCertificates(nullptr);
+        const int rows = list->Rows()->RecordCount();
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("证照"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("CertName", QStringLiteral("叉车证"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("CertCode", QStringLiteral("CC-'7"));
+            WhenModal<TImageDlgFrm>([](TImageDlgFrm *img) {
+                QImage scan(40, 30, QImage::Format_RGB32);
+                scan.fill(Qt::darkCyan);
+                img->ShowPicture(TPicture(scan, QStringLiteral(".jpg")));
+                img->OkClick();
+            });
+            QVERIFY(dlg->Fields()->PickField("CertImageShown"));
+            QVERIFY(static_cast<QLineEdit *>(dlg->Fields()->Control("CertImageShown"))->text().startsWith(QStringLiteral("40×30 .")));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        list->actNew1->trigger();
+        QCOMPARE(sink.texts().mid(0, 2), (QStringList{QStringLiteral("\r证件名称必须填写\t"), QStringLiteral("\r证件号码必须填写\t")}));
+        QCOMPARE(list->Rows()->RecordCount(), rows + 1);
+        QVERIFY(scalar("select CertImage from certificates where CertCode=:C", {DBParam("C", QStringLiteral("CC-'7"))})
+                    .toByteArray().size() > 100);
+        list->close();
     }
 
     // The hire record's two dialogs: the code survives a joining save the
