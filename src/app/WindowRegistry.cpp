@@ -8,6 +8,7 @@
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
 #include "payroll/GzAccountListFrm.h"
+#include "personnel/ItemsFrm.h"
 #include "personnel/RecordKindsFrm.h"
 #include "payroll/GzAccountableEmpFrm.h"
 #include "payroll/GzAccountableFrm.h"
@@ -51,6 +52,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
     set(QStringLiteral("Assessments"), [](QWidget *owner) { RecordWindows::OpenAssessments(owner); });
     set(QStringLiteral("Leavings"), [](QWidget *owner) { RecordWindows::OpenLeavings(owner); });
+    set(QStringLiteral("ItemsWindow"), [](QWidget *owner) { TTooluseListFrm::OpenItems(owner); });
     set(QStringLiteral("Certificates"), [](QWidget *owner) { RecordWindows::OpenCertificates(owner); });
     set(QStringLiteral("Transfers"), [](QWidget *owner) { RecordWindows::OpenTransfers(owner); });
     set(QStringLiteral("Trials"), [](QWidget *owner) { RecordWindows::OpenTrials(owner); });

@@ -21,6 +21,14 @@ TRecordDialog::TRecordDialog(const TRecordDialogDef &def, std::function<bool(QVa
     m_fields = new TRecordFields(def.Fields, inner, form);
     box->addWidget(inner, 1);
     auto *buttons = new QHBoxLayout;
+    for (const TDialogButton &extra : def.Buttons) {
+        auto *b = new QPushButton(extra.Caption, this);
+        b->setObjectName(extra.Name);
+        const auto run = extra.Run;
+        connect(b, &QPushButton::clicked, this, [this, run] { RunCommand([this, run] { run(this, m_fields->Values()); }); });
+        buttons->addWidget(b);
+        m_extra << b;
+    }
     buttons->addStretch(1);
     btnOk1 = new QPushButton(def.OkText, this);
     btnOk1->setObjectName(QStringLiteral("btnOk1"));
@@ -42,6 +50,8 @@ void TRecordDialog::Fill(const QVariantMap &values)
     QVariantMap v = values;
     if (isNew && m_def.NewDefaults)
         m_def.NewDefaults(v);
+    for (QPushButton *b : std::as_const(m_extra))
+        b->setEnabled(!isNew);
     m_fields->Fill(v);
 }
 

@@ -11,6 +11,14 @@
 
 class QPushButton;
 
+// A further button of a dialog ("领用", "查看"), enabled only for a saved
+// record; it receives the record's values.
+struct TDialogButton {
+    QString Caption;
+    QString Name;
+    std::function<void(QWidget *owner, const QVariantMap &values)> Run;
+};
+
 struct TRecordDialogDef {
     QString Caption;
     // The caption of a new record (its key field 0), when it differs.
@@ -23,6 +31,7 @@ struct TRecordDialogDef {
     std::function<bool(const QVariantMap &)> Check;
     // Values of a new record (its key field 0).
     std::function<void(QVariantMap &)> NewDefaults;
+    QList<TDialogButton> Buttons;
 };
 
 class TRecordDialog : public QDialog {
@@ -47,5 +56,6 @@ private:
     TRecordDialogDef m_def;
     std::function<bool(QVariantMap &)> m_save;
     TRecordFields *m_fields;
+    QList<QPushButton *> m_extra;
     QVariantMap m_saved;
 };

@@ -13,6 +13,7 @@
 #include "data/Clock.h"
 #include "maintenance/DemoCompany.h"
 #include "personnel/DisbackEditFrm.h"
+#include "personnel/ItemsFrm.h"
 #include "personnel/RecordEditFrm.h"
 #include "personnel/RecordKindsFrm.h"
 #include "personnel/RecordDialogFrm.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -469,6 +471,103 @@ private Q_SLOTS:
         QVERIFY(scalar("select CertImage from certificates where CertCode=:C", {DBParam("C", QStringLiteral("CC-'7"))})
                     .toByteArray().size() > 100);
         list->close();
+    }
+
+    // The item window on a fixed Wednesday: the links against SQL, "复制"
+    // adding a second item, an issue with a reminder next week, its return
+    // through "领用记录", and the record window of "下周提醒" with its "√".
+    void itemWindow()
+    {
+        RecordingSink sink;
+        QPointer<TTooluseListFrm> frm = TTooluseListFrm::OpenItems(nullptr);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("物品管理"));
+        QCOMPARE(frm->Grid()->LayoutId(), 54);
+        const int items = scalar("select count(*) from tools").toInt();
+        QVERIFY(items > 0);
+        QCOMPARE(frm->Rows()->RecordCount(), items);
+        const QStringList sql = {"abs(Retmust)=1 and QtyReturn<Qty", "Hintdate between '2024-06-10' and '2024-06-16 23:59:59'",
+                                 "Hintdate between '2024-06-17' and '2024-06-23 23:59:59'"};
+        const QStringList formats = {"未归还(%1)", "本周提醒(%1)", "下周提醒(%1)"};
+        QList<int> counts;
+        for (int i = 0; i < 3; ++i) {
+            counts << scalar("select count(*) from tooluse where " + sql.at(i)).toInt();
+            QCOMPARE(frm->LinkText(i), formats.at(i).arg(counts.at(i)));
+        }
+
+        // "复制" then "确定": a second item with the same data.
+        frm->Rows()->First();
+        const int firstId = frm->Rows()->FieldByName("Id")->AsInteger();
+        const QString name = frm->Rows()->FieldByName("Name")->AsString();
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("添加"));
+            QVERIFY(!dlg->findChild<QPushButton *>("btnIssue1")->isEnabled());
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        frm->CopyClick();
+        QCOMPARE(frm->Rows()->RecordCount(), items + 1);
+        QCOMPARE(scalar("select count(*) from tools where Name=:N", {DBParam("N", name)}).toInt(), 2);
+
+        // "领用": must be returned, a reminder next Tuesday.
+        QVERIFY(frm->Rows()->Locate("Id", firstId));
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("添加"));
+            QCOMPARE(static_cast<QLineEdit *>(dlg->Fields()->Control("Billman"))->text(), QStringLiteral("chen"));
+            dlg->Fields()->Set("Qty", 3);
+            dlg->Fields()->Set("Retmust", 1);
+            dlg->Fields()->Set("Hintdate", QDateTime(QDate(2024, 6, 18), QTime(0, 0)));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        frm->IssueClick();
+        QCOMPARE(frm->LinkCount(0), counts.at(0) + 1);
+        QCOMPARE(frm->LinkCount(2), counts.at(2) + 1);
+        const int useId = scalar("select max(Id) from tooluse").toInt();
+        QCOMPARE(scalar("select ToolId from tooluse where Id=:I", {DBParam("I", useId)}).toInt(), firstId);
+
+        // The record window of "下周提醒" shows it with "√".
+        frm->ClickLink(2);
+        QPointer<TTooluseListFrm> records;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TTooluseListFrm *>(w); t && t->CurrentFace() == TTooluseListFrm::RecordFace && t->isVisible())
+                records = t;
+        QVERIFY(records);
+        QCOMPARE(records->windowTitle(), QStringLiteral("报表"));
+        QCOMPARE(records->Grid()->LayoutId(), 57);
+        QCOMPARE(records->Rows()->RecordCount(), counts.at(2) + 1);
+        QVERIFY(records->Rows()->Locate("Id", useId));
+        QAbstractItemModel *model = records->Grid()->View()->model();
+        int retmust = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("需要归还"))
+                retmust = c;
+        QVERIFY(retmust >= 0);
+        const QModelIndex cell = model->index(records->Grid()->View()->currentIndex().row(), retmust);
+        QCOMPARE(model->data(cell).toString(), QStringLiteral("√"));
+        QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
+        records->resize(1280, 1024);
+        SaveScreenshot(records, QStringLiteral("item-records-1280"));
+        records->close();
+
+        // "归还": the item's use records; the returned quantity edited.
+        WhenModal<TToolUsesFrm>([useId](TToolUsesFrm *uses) {
+            QCOMPARE(uses->Grid()->LayoutId(), 56);
+            QVERIFY(uses->Rows()->Locate("Id", useId));
+            WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+                QCOMPARE(dlg->windowTitle(), QStringLiteral("修改"));
+                dlg->Fields()->Set("QtyReturn", 3);
+                QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            });
+            uses->EditClick();
+            uses->accept();
+        });
+        frm->ReturnClick();
+        QCOMPARE(scalar("select QtyReturn from tooluse where Id=:I", {DBParam("I", useId)}).toDouble(), 3.0);
+        QCOMPARE(frm->LinkCount(0), counts.at(0));
+        frm->resize(800, 600);
+        SaveScreenshot(frm, QStringLiteral("item-window-800"));
+        frm->resize(1280, 1024);
+        SaveScreenshot(frm, QStringLiteral("item-window-1280"));
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        frm->close();
     }
 
     // The hire record's two dialogs: the code survives a joining save the
