@@ -94,21 +94,7 @@ bool EditJoining(QWidget *owner, REmpjoin &r, const std::function<bool(REmpjoin 
     TRecordDialogDef d;
     d.Caption = S("入职");
     TEditField dept = field("JoinDeptName", "入职部门", TEditKind::Picked);
-    dept.Pick = [](QWidget *w, QVariantMap &v) {
-        TLookupRecord held;
-        held.Kind = TLookupKind::Department;
-        held.Id = v.value(QStringLiteral("JoinDeptId"));
-        held.Code = v.value(QStringLiteral("JoinDeptCode")).toString();
-        bool picked = false;
-        LookupPickers::Open(TLookupKind::Department, w, held, [&](const TLookupRecord &p) {
-            v.insert(QStringLiteral("JoinDeptId"), p.IsEmpty() ? QVariant() : p.Id);
-            v.insert(QStringLiteral("JoinDeptCode"), p.IsEmpty() ? QString() : p.Code);
-            v.insert(QStringLiteral("JoinDeptName"), p.IsEmpty() ? QString() : p.Text);
-            picked = true;
-            return true;
-        });
-        return picked;
-    };
+    dept.Pick = pickDepartment("JoinDeptId", "JoinDeptName", "JoinDeptCode");
     TEditField code = field("Code", "", TEditKind::ReadOnly);
     code.Caption = gFieldCaptions.Code;
     d.Fields = {field("EmpName", "姓名", TEditKind::ReadOnly),

@@ -7,25 +7,6 @@ using namespace RecordKinds;
 
 namespace {
 
-// "..." of a department field: the department picker; its key and name
-// into the two fields.
-std::function<bool(QWidget *, QVariantMap &)> pickDepartment(const char *idField, const char *nameField)
-{
-    return [idField, nameField](QWidget *owner, QVariantMap &v) {
-        TLookupRecord held;
-        held.Kind = TLookupKind::Department;
-        held.Id = v.value(QString::fromLatin1(idField));
-        bool picked = false;
-        LookupPickers::Open(TLookupKind::Department, owner, held, [&](const TLookupRecord &r) {
-            v.insert(QString::fromLatin1(idField), r.IsEmpty() ? QVariant() : r.Id);
-            v.insert(QString::fromLatin1(nameField), r.IsEmpty() ? QString() : r.Text);
-            picked = true;
-            return true;
-        });
-        return picked;
-    };
-}
-
 // ---- Transfers ---------------------------------------------------------------
 
 TKindCodec<RPostmove> transferCodec()

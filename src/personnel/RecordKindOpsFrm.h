@@ -84,6 +84,30 @@ inline bool pickEmployee(QWidget *owner, QVariantMap &out)
     return true;
 }
 
+// "..." of a department field: the department picker; its key, name and
+// (when asked for) code into the fields, all emptied by "不选".
+inline std::function<bool(QWidget *, QVariantMap &)> pickDepartment(const char *idField, const char *nameField,
+                                                                    const char *codeField = nullptr)
+{
+    return [idField, nameField, codeField](QWidget *owner, QVariantMap &v) {
+        TLookupRecord held;
+        held.Kind = TLookupKind::Department;
+        held.Id = v.value(QString::fromLatin1(idField));
+        if (codeField)
+            held.Code = v.value(QString::fromLatin1(codeField)).toString();
+        bool picked = false;
+        LookupPickers::Open(TLookupKind::Department, owner, held, [&](const TLookupRecord &r) {
+            v.insert(QString::fromLatin1(idField), r.IsEmpty() ? QVariant() : r.Id);
+            v.insert(QString::fromLatin1(nameField), r.IsEmpty() ? QString() : r.Text);
+            if (codeField)
+                v.insert(QString::fromLatin1(codeField), r.IsEmpty() ? QString() : r.Code);
+            picked = true;
+            return true;
+        });
+        return picked;
+    };
+}
+
 // A register kind's list behind its list window: the list glue of the
 // kind, its editor and the counts of the quick links.
 template <class L, class R>
