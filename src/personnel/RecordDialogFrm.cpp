@@ -1,6 +1,7 @@
 #include "personnel/RecordDialogFrm.h"
 
 #include "admin/Operator.h"
+#include "data/MessageSink.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -64,8 +65,11 @@ bool TRecordDialog::Confirm()
         return false;
     if (m_def.Check && !m_def.Check(v))
         return false;
-    if (!m_save || !m_save(v))
+    if (!m_save || !m_save(v)) {
+        MessageSink().show(MsgKind::Information, kInfoCaption, QLatin1Char('\r') + m_def.SaveFailure + QLatin1Char('\t'),
+                           MsgButtons::Ok);
         return false;
+    }
     m_saved = v;
     accept();
     return true;

@@ -27,6 +27,9 @@ struct TRecordDialogDef {
     QList<TEditField> Fields;
     int SaveRight = 0;
     QString OkText = QStringLiteral("确定");
+    // Shown ("\r" text "\t") when the save fails: the record was deleted
+    // meanwhile, or the data class refused it with its own message.
+    QString SaveFailure = QStringLiteral("保存失败, 记录不存在或被删除");
     // A check of the built record before saving; shows its own message.
     std::function<bool(const QVariantMap &)> Check;
     // Values of a new record (its key field 0).

@@ -103,6 +103,7 @@ public:
     void SetMoreConditions(bool on);
 
     TDataSet *Rows() const;
+    const TRecordListDef &Def() const { return m_def; }
     TDBGrid *Grid() const { return grdList1; }
     IRecordListOps *Ops() const { return m_ops; }
 

@@ -570,6 +570,65 @@ private Q_SLOTS:
         frm->close();
     }
 
+    // Quotes in every typed filter of every kind are plain text; a negative
+    // quantity is refused and nothing stored; a record deleted in one editor
+    // and saved in another is reported, never stored again.
+    void badInput()
+    {
+        RecordingSink sink;
+        for (Opener open : {contracts, certificates, rewards, vacations, assessments, transfers, trials, trainings, organs,
+                            courses, jobs, applications}) {
+            QPointer<TRecordListFrm> frm = open(nullptr);
+            for (const TListFilter &f : frm->Def().Filters)
+                if (f.Kind == TFilterControl::Text || f.Kind == TFilterControl::Values || f.Kind == TFilterControl::PickList)
+                    frm->SetFilter(f.Field, QStringLiteral("x' or '1'='1"));
+            QCOMPARE(frm->Query(), 0);
+            frm->close();
+        }
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+
+        const int uses = scalar("select count(*) from tooluse").toInt();
+        RTool tool;
+        tool.Id = scalar("select min(Id) from tools").toInt();
+        RTooluse use = ItemDialogs::NewUse(tool);
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            dlg->Fields()->Set("Qty", -1);
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            QVERIFY(dlg->isVisible());
+            dlg->reject();
+        });
+        QVERIFY(!ItemDialogs::EditUse(nullptr, use, [](RTooluse &r) { return TTooluseSet::Save(r); }));
+        QCOMPARE(sink.texts().value(0), QStringLiteral("\r\n领用数量和归还数量不能小于0,请重新输入.\t"));
+        QCOMPARE(scalar("select count(*) from tooluse").toInt(), uses);
+
+        sink.clear();
+        gOperator.Rights = QStringLiteral(",27,,28,,10002,");
+        QPointer<TRecordListFrm> list = RecordWindows::OpenContracts(nullptr);
+        const int contracts = scalar("select count(*) from contracts").toInt();
+        list->Rows()->First();
+        list->actEdit1->trigger();
+        QPointer<TRecordEditFrm> first = editorWindow();
+        list->actEdit1->trigger();
+        QPointer<TRecordEditFrm> second;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<TRecordEditFrm *>(w); e && e->isVisible() && e != first)
+                second = e;
+        QVERIFY(first && second && first != second);
+        second->actEdit1->trigger();
+        sink.answer(MsgResult::Ok);
+        first->actDelete1->trigger();
+        QTRY_VERIFY(first.isNull());
+        sink.clear();
+        second->SetEditValue("ContractNo", QStringLiteral("stale"));
+        QTest::mouseClick(second->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r保存失败, 记录不存在或被删除\t")});
+        QVERIFY(second->Editing());
+        QCOMPARE(scalar("select count(*) from contracts").toInt(), contracts - 1);
+        second->CancelEdit();
+        second->close();
+        list->close();
+    }
+
     // The hire record's two dialogs: the code survives a joining save the
     // opener filled without it; standards are numbers or nothing.
     void hireDialogs()
