@@ -168,6 +168,12 @@ TjjDaily::TjjDaily()
     for (int d = 1; d <= 31; ++d)
         m_days[d - 1] = AddFieldDef(TFloatField, QStringLiteral("D%1").arg(d), 0, true, S("%1日").arg(d));
     m_total = AddFieldDef(TFloatField, QStringLiteral("Total"), 0, true, S("合计"));
+    // A month across the screen: narrow day columns.
+    m_empCode->SetDisplayWidth(80);
+    m_empName->SetDisplayWidth(70);
+    for (TField *day : m_days)
+        day->SetDisplayWidth(56);
+    m_total->SetDisplayWidth(80);
     CreateDataSet();
 }
 
