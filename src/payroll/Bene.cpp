@@ -351,6 +351,9 @@ TBenepaydlSet::TBenepaydlSet()
     AddFieldDef(TDateTimeField, QStringLiteral("Passdate"), 0, true, S("转正日期"));
     AddFieldDef(TFloatField, QStringLiteral("Fund"), 0, true, S("金额"));
     AddFieldDef(TWideStringField, QStringLiteral("dlNote"), 30, true, S("备注"));
+    FieldByName(QStringLiteral("EmpName"))->SetDisplayWidth(90);
+    FieldByName(QStringLiteral("DeptName"))->SetDisplayWidth(120);
+    FieldByName(QStringLiteral("EmpSex"))->SetDisplayWidth(50);
     CreateDataSet();
 }
 

@@ -94,7 +94,6 @@ void InstallBeneItemPicker()
             list.ViewPick();
             return accepted;
         }, owner);
-        connectEditor(&list, &frm);
         return frm.exec() == QDialog::Accepted;
     });
 }

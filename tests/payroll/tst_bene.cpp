@@ -198,6 +198,17 @@ private Q_SLOTS:
         QCOMPARE(scalar("select count(*) from benepaydl").toInt(), details);
     }
 
+    void deleteErrorShown()
+    {
+        RecordingSink sink;
+        RBenepayBill b = bill({1});
+        QVERIFY(TBenepaySet::SaveBill(b));
+        exec("drop table benepaydl");
+        QVERIFY(!TBenepaySet::DeleteBill(b));
+        QVERIFY2(sink.lastText().startsWith("\r\n") && sink.lastText().contains("benepaydl"), qPrintable(sink.lastText()));
+        QCOMPARE(scalar("select count(*) from benepay").toInt(), 1);
+    }
+
     void checkAndUncheck()
     {
         RecordingSink sink;

@@ -187,6 +187,13 @@ private Q_SLOTS:
             }
         };
         check(2, "关闭");
+        // Usable at 800×600.
+        bill.resize(800, 600);
+        bill.show();
+        QCoreApplication::processEvents();
+        QVERIFY(bill.Grid()->height() > 250);
+        QVERIFY(bill.edtCheckTime1->isVisible() && bill.edtCheckTime1->width() > 60);
+        SaveScreenshot(&bill, "bene-bill-800x600");
         bill.NewClick();
         check(0, "新建");
         bill.edtTitle1->setText("x");

@@ -16,6 +16,7 @@
 #include "payroll/JijianDailyFrm.h"
 #include "payroll/JijianEditFrm.h"
 #include "payroll/JijianListFrm.h"
+#include "toolkit/UisLookup.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/QxDateTimePicker.h"
 
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -221,6 +223,41 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(grid->Grid()->height() > 300);
         grid->close();
+    }
+
+    void stepPickerByProduct()
+    {
+        RecordingSink sink;
+        RFacture second;
+        second.ProductName = "西裤";
+        second.PartNo = "32";
+        RGongxu g;
+        g.Code = "301";
+        g.Name = "合缝";
+        g.Price = 0.9;
+        second.Gongxus << g;
+        TFactureSet products;
+        QVERIFY(products.SaveFacture(second));
+        TjjDaily daily;
+        daily.LoadDays(2024, 3, QString());
+        TgzJJEditFrm dlg(&daily, QDate(2024, 3, 1));
+        dlg.show();
+        // The last product is selected at start; another one shows its steps.
+        WhenModal<TGongxuPickFrm>([](TGongxuPickFrm *picker) {
+            QCOMPARE(picker->PickMode(), TGongxuPickFrm::Mode::Product);
+            QCOMPARE(picker->cmbProduct1->currentText(), QStringLiteral("西裤 32"));
+            QCOMPARE(picker->Grid()->DataSet()->RecordCount(), 1);
+            picker->cmbProduct1->setCurrentIndex(0);
+            QCOMPARE(picker->Grid()->DataSet()->RecordCount(), 3);
+            picker->Grid()->DataSet()->SetRecNo(2);
+            picker->OkBtn1->click();
+        });
+        dlg.btnCode1->click();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &dlg);
+        QCOMPARE(dlg.edtName1->text(), QStringLiteral("包装"));
+        QCOMPARE(dlg.edtCode1->text(), QStringLiteral("201"));
+        typeLine(dlg.edtQty1, "8");
+        QCOMPARE(scalar("select Price*BizQty from gz_jijians").toDouble(), 4.0);
     }
 
     void recordEditMode()
