@@ -4,7 +4,6 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/QxDateTimePicker.h"
-#include "toolkit/ReporterFrm.h"
 #include "toolkit/UisLookup.h"
 
 #include <QAction>
@@ -15,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum : int { kListLayout = 45, kPrintGroup = 41 };
+enum : int { kListLayout = 45 };
 }
 
 TgzJJListFrm::TgzJJListFrm(QWidget *parent)
@@ -83,18 +82,12 @@ TgzJJListFrm::TgzJJListFrm(QWidget *parent)
     grdList1->AddFooterSum(QStringLiteral("BizQty"));
     box->addWidget(grdList1, 1);
 
-    actPrint1 = new QAction(QStringLiteral("打印"), this);
-    actPrint1->setObjectName(QStringLiteral("actPrint1"));
     actExit1 = new QAction(QStringLiteral("退出"), this);
     actExit1->setObjectName(QStringLiteral("actExit1"));
-    for (QAction *a : {grdList1->ActionExport, actPrint1})
-        if (a)
-            toolbar->addAction(a);
+    if (grdList1->ActionExport)
+        toolbar->addAction(grdList1->ActionExport);
     toolbar->addSeparator();
     toolbar->addAction(actExit1);
-    connect(actPrint1, &QAction::triggered, this, [this] {
-        RunCommand([this] { PrintReport({m_records->DataSet(), m_records->Where()->DataSet()}, kPrintGroup, this); });
-    });
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
     connect(btnQuery1, &QPushButton::clicked, this, [this] { RunCommand([this] { QueryClick(); }); });
     connect(btnReset1, &QPushButton::clicked, this, [this] { RunCommand([this] { ResetClick(); }); });

@@ -29,7 +29,7 @@ public:
     TqxDateTimePicker *dtpDate1, *dtpDate2;
     TEdit *edtEmp1, *edtDept1, *edtStep1, *edtProduct1;
     QPushButton *btnQuery1, *btnReset1;
-    QAction *actPrint1, *actExit1;
+    QAction *actExit1;
 
 private:
     std::unique_ptr<TJijianSet> m_records;

@@ -16,6 +16,7 @@
 #include "payroll/JijianDailyFrm.h"
 #include "payroll/JijianEditFrm.h"
 #include "payroll/JijianListFrm.h"
+#include "data/RecordSetModel.h"
 #include "toolkit/UisLookup.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/QxDateTimePicker.h"
@@ -203,12 +204,23 @@ private Q_SLOTS:
         // February 2024: day 30 is past the month's end, day 29 opens the dialog.
         grid->DayDoubleClicked(grid->Daily()->DayFld(30));
         QVERIFY(!QApplication::activeModalWidget());
-        WhenModal<TgzJJEditFrm>([](TgzJJEditFrm *dlg) {
+        bool opened = false;
+        WhenModal<TgzJJEditFrm>([&opened](TgzJJEditFrm *dlg) {
+            opened = true;
             QCOMPARE(dlg->edtDate1->text(), QStringLiteral("2024-02-29"));
             QCOMPARE(dlg->edtEmp1->text(), QStringLiteral("张三"));
             dlg->btnClose1->click();
         });
-        grid->DayDoubleClicked(grid->Daily()->DayFld(29));
+        // A double click on the cell of the 29th, first row.
+        QTableView *view = grid->Grid()->View();
+        const QModelIndex cell = grid->Grid()->Model()->index(0, grid->Grid()->Model()->columnOf("D29"));
+        view->scrollTo(cell);
+        QCoreApplication::processEvents();
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         // Months stay within the year.
         grid->actPriorMonth1->trigger();
         QCOMPARE(grid->spnMonth1->value(), 1);
