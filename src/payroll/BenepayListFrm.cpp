@@ -11,6 +11,7 @@
 #include "toolkit/UisLookup.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,6 +104,17 @@ TBenepayListFrm::~TBenepayListFrm()
     for (TBenepayBillFrm *bill : findChildren<TBenepayBillFrm *>())
         delete bill;
     delete grdBills1;
+}
+
+void TBenepayListFrm::closeEvent(QCloseEvent *event)
+{
+    for (TBenepayBillFrm *bill : findChildren<TBenepayBillFrm *>(Qt::FindDirectChildrenOnly)) {
+        if (bill->isVisible() && !bill->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    TWinFrm::closeEvent(event);
 }
 
 TBenepayListFrm *TBenepayListFrm::Open(QWidget *owner)

@@ -29,6 +29,11 @@ public:
     QPushButton *btnQuery1;
     QAction *actNew1, *actOpen1, *actDetails1, *actItems1, *actPrint1, *actExit1;
 
+protected:
+    // The bill windows close first; one that stays (its changes not given
+    // up) keeps this window open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     std::unique_ptr<TBenepayList> m_bills;
     TDBGrid *grdBills1;

@@ -161,8 +161,23 @@ private Q_SLOTS:
         QCOMPARE(bill->State(), TBillState::Checked);
         QVERIFY(!bill->actDelete1->isEnabled());
         QVERIFY(!bill->btnAddDetail1->isEnabled());
-        list->close();
+
+        // A new bill with changes keeps the list open when its question is cancelled.
+        list->actNew1->trigger();
+        QPointer<TBenepayBillFrm> second;
+        for (TBenepayBillFrm *b : list->findChildren<TBenepayBillFrm *>())
+            if (b != bill)
+                second = b;
+        QVERIFY(second);
+        QTest::keyClicks(second->edtTitle1, "x");
+        QCOMPARE(second->State(), TBillState::Changed);
+        sink.answer(MsgResult::Cancel);
+        QVERIFY(!list->close());
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\n表格已修改,是否保存?\t\t"));
+        sink.answer(MsgResult::No);
+        QVERIFY(list->close());
         QTRY_VERIFY(!list);
+        QCOMPARE(scalar("select count(*) from benepay").toInt(), 1);
     }
 
     void stateTable()
