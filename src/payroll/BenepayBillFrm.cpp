@@ -159,7 +159,19 @@ TBenepayBillFrm::TBenepayBillFrm(TBenepayList *list, QWidget *parent)
     connect(edtDept1, &TEdit::recordChanged, this, [this] { changed(); });
     connect(dtpPaydate1, &QDateTimeEdit::dateTimeChanged, this, [this] { changed(); });
     TDataSet *ds = m_details->DataSet();
-    connect(ds, &TDataSet::rowChanged, this, [this] { changed(); });
+    // A cell editor posts its row when the cursor leaves it, changed or not:
+    // only a value that differs from the bill as shown counts.
+    connect(ds, &TDataSet::rowChanged, this, [this](int row) {
+        TDataSet *d = m_details->DataSet();
+        const int dlId = row >= 0 && row < d->RecordCount() ? d->Value(row, d->FieldByName(QStringLiteral("dlId"))).toInt() : 0;
+        for (const RBenepaydl &was : std::as_const(m_bill.Details)) {
+            if (dlId > 0 && was.dlId == dlId && d->RecordCount() == m_bill.Details.size()
+                && d->Value(row, d->FieldByName(QStringLiteral("Fund"))).toDouble() == was.Fund
+                && d->Value(row, d->FieldByName(QStringLiteral("dlNote"))).toString() == was.dlNote)
+                return;
+        }
+        changed();
+    });
     connect(ds, &TDataSet::rowsInserted, this, [this] { changed(); });
     connect(ds, &TDataSet::rowsRemoved, this, [this] { changed(); });
 

@@ -142,8 +142,22 @@ private Q_SLOTS:
         QCOMPARE(bill->Grid()->FooterText("Fund"), QStringLiteral("600"));
         bill->actSave1->trigger();
         QCOMPARE(bill->State(), TBillState::Unchecked);
-        QCOMPARE(bill->edtBillman1->text(), QStringLiteral("wang"));
         QCOMPARE(scalar("select sum(Fund) from benepaydl").toDouble(), 600.0);
+        // Moving between the cells changes nothing.
+        for (int row : {2, 0, 1}) {
+            bill->Grid()->View()->setCurrentIndex(bill->Grid()->Model()->index(row, bill->Grid()->Model()->columnOf("Fund")));
+            QCoreApplication::processEvents();
+        }
+        bill->edtTitle1->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(bill->State(), TBillState::Unchecked);
+        // An amount typed is a change.
+        typeInto(bill->Grid(), 0, "Fund", "150");
+        QCOMPARE(bill->State(), TBillState::Changed);
+        bill->actSave1->trigger();
+        QCOMPARE(bill->State(), TBillState::Unchecked);
+        QCOMPARE(scalar("select sum(Fund) from benepaydl").toDouble(), 650.0);
+        QCOMPARE(bill->edtBillman1->text(), QStringLiteral("wang"));
         QCOMPARE(list->Bills()->RecordCount(), 1);
         QCOMPARE(list->Bills()->FieldByName("Title")->AsString(), QStringLiteral("中秋发放"));
         SaveScreenshot(bill, "bene-bill-window");
