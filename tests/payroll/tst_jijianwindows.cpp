@@ -317,10 +317,20 @@ private Q_SLOTS:
         QVERIFY(!editor.ImportFile(write("bad.txt", QByteArray("\x81\xFF\n"))));
         QCOMPARE(sink.lastText(), QStringLiteral("\r\n第1行无法读取(文件应为 UTF-8 或 GBK 编码的文本),没有导入任何工序.\t"));
         QCOMPARE(editor.Steps()->GetSteps().size(), 3);
+        // "增加" appends a step and moves to its name; "删除" removes the current one.
+        editor.btnAdd1->click();
+        QCOMPARE(editor.Steps()->GetSteps().size(), 4);
+        QCOMPARE(editor.Grid()->View()->currentIndex().row(), 3);
+        editor.Steps()->DataSet()->SetRecNo(0);
+        editor.btnDelete1->click();
+        QCOMPARE(editor.Steps()->GetSteps().size(), 3);
+        QCOMPARE(editor.Steps()->GetSteps().first().Name, QStringLiteral("钉扣"));
+        editor.Steps()->DataSet()->SetRecNo(2);
+        editor.btnDelete1->click();
         editor.edtName1->setText("裤子");
         editor.OkBtn1->click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        QCOMPARE(TestQueryNames(), QStringList({"裁剪", "缝制", "包装", "锁边", "钉扣", "熨烫"}));
+        QCOMPARE(TestQueryNames(), QStringList({"裁剪", "缝制", "包装", "钉扣", "熨烫"}));
         QCOMPARE(products.RecordCount(), 2);
     }
 
