@@ -7,7 +7,12 @@
 #include "maintenance/BackupFrm.h"
 #include "maintenance/ClearDataFrm.h"
 #include "maintenance/ToolsFrm.h"
+#include "payroll/BeneItemEditFrm.h"
+#include "payroll/BenepayListFrm.h"
+#include "payroll/FactureFrm.h"
+#include "payroll/GongxuPickFrm.h"
 #include "payroll/GzAccountListFrm.h"
+#include "payroll/JijianDailyFrm.h"
 #include "personnel/ItemsFrm.h"
 #include "personnel/RecordKindsFrm.h"
 #include "payroll/GzAccountableEmpFrm.h"
@@ -68,6 +73,8 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });
+    set(QStringLiteral("PieceRateDaily"), [](QWidget *owner) { TgzJJDailyFrm::Open(owner); });
+    set(QStringLiteral("BenefitList"), [](QWidget *owner) { TBenepayListFrm::Open(owner); });
     set(QStringLiteral("About"), [](QWidget *owner) { TaboutFrm::ShowAbout(owner); });
     set(QStringLiteral("TipOfTheDay"), [](QWidget *owner) { TTipsFrm::ShowTips(owner); });
     set(QStringLiteral("Feedback"), [](QWidget *owner) { TFeedbackFrm::ShowFeedback(owner); });
@@ -90,6 +97,10 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
 
     // Department fields pick through the department window.
     InstallDepartmentPicker();
+    // Steps, products and benefit items pick through the piece-rate and benefit windows.
+    InstallGongxuPicker();
+    InstallFacturePicker();
+    InstallBeneItemPicker();
     if (!TmainFrm::LoginDialog)
         TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
 }

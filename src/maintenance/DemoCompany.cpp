@@ -259,6 +259,11 @@ Summary Generate(const Options &options)
         s.items = WriteRows(b.m_tools, b.m_toolBase);
         s.issues = WriteNumbered(b.m_issues);
         WritePayroll(options.seed, today);
+        const PieceRateSummary piece = WritePieceRate(options.seed, today);
+        s.products = piece.products;
+        s.steps = piece.steps;
+        s.pieceRecords = piece.records;
+        s.benefitBills = piece.bills;
         s.settings = SetReminderPeriods();
         s.companyFilled = FillCompany(b);
         s.pickLists = FillPickLists(b);

@@ -46,6 +46,10 @@ struct Summary {
     int trainings = 0;          // Trains rows
     int items = 0;              // tools rows
     int issues = 0;             // tooluse rows
+    int products = 0;           // gz_factures rows, each with its steps
+    int steps = 0;              // gz_fagongxu rows
+    int pieceRecords = 0;       // gz_jijians rows of this month
+    int benefitBills = 0;       // benepay rows, each with its details
     int pickLists = 0;          // empty pick lists that were filled
     int settings = 0;           // reminder periods that were set
     bool companyFilled = false; // the company record had no name and got one

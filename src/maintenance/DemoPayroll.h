@@ -24,4 +24,17 @@ constexpr int kPayrollMonths = 24;
 // Works on the employees already written; joins the open transaction.
 PayrollSummary WritePayroll(quint32 seed, const QDate &today);
 
+struct PieceRateSummary {
+    int products = 0;
+    int steps = 0;
+    int records = 0;     // piece-rate records of this month
+    int items = 0;       // benefit items
+    int bills = 0;       // benefit bills
+    int details = 0;
+};
+// Products with their steps and production orders, the shop floor's
+// piece-rate records of this month up to today, and benefit bills (one
+// checked); after WritePayroll, in the open transaction.
+PieceRateSummary WritePieceRate(quint32 seed, const QDate &today);
+
 }

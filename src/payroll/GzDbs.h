@@ -1,6 +1,6 @@
 #pragma once
 // Payroll data classes: account sets and items, salary formulas, payroll
-// rights, account set assignments.
+// rights, account set assignments, piece-rate wages, benefits.
 
 #include "payroll/GzFormula.h"
 #include "payroll/GzFormulaEval.h"
@@ -14,3 +14,6 @@
 #include "payroll/GzAccountemp.h"
 #include "payroll/GzAccountable.h"
 #include "payroll/GzTotals.h"
+#include "payroll/Jijian.h"
+#include "payroll/JijianProducts.h"
+#include "payroll/Bene.h"

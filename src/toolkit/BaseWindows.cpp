@@ -1,5 +1,8 @@
 #include "toolkit/BaseWindows.h"
 
+#include <QLabel>
+#include <QPalette>
+
 #include "data/AppPaths.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
@@ -11,6 +14,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -193,6 +198,24 @@ TWinFrm::TWinFrm(QWidget *parent, const QString &name) : TaFrm(parent, name)
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+}
+
+QLabel *CreateTitleBanner(QWidget *parent, const QString &text)
+{
+    auto *banner = new QLabel(text, parent);
+    banner->setObjectName(QStringLiteral("lblBanner1"));
+    banner->setFixedHeight(50);
+    banner->setAutoFillBackground(true);
+    QPalette pal = banner->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    banner->setPalette(pal);
+    QFont f = banner->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    banner->setFont(f);
+    banner->setContentsMargins(12, 0, 12, 0);
+    return banner;
 }
 
 // ============================================================================

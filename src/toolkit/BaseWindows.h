@@ -71,6 +71,11 @@ public:
     explicit TWinFrm(QWidget *parent = nullptr, const QString &name = QString());
 };
 
+class QLabel;
+// The title banner of the query windows: a white band 50 high across the
+// top showing the text.
+QLabel *CreateTitleBanner(QWidget *parent, const QString &text);
+
 namespace Help {
 // The page shown for a topic: help/<topic>.htm beside the program, or the
 // index when there is no page for it; empty when no help is installed.

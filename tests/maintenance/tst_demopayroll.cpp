@@ -149,6 +149,54 @@ private Q_SLOTS:
             QCOMPARE(both, gFirstEngineDigest);
     }
 
+    void pieceRateAndBenefits()
+    {
+        RecordingSink sink;
+        DemoCompany::Options o;
+        o.employees = 120;
+        o.seed = 31;
+        o.photos = false;
+        const DemoCompany::Summary s = DemoCompany::Generate(o);
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(s.products, 3);
+        QCOMPARE(s.steps, 15);
+        QCOMPARE(scalar("select count(*) from gz_fagongxu").toInt(), 15);
+        QCOMPARE(scalar("select count(*) from gz_touchans").toInt(), 3);
+        // Records of June 2024 up to the 15th, no Sunday, by employees in
+        // service, each at its step's price.
+        QVERIFY(s.pieceRecords > 100);
+        QCOMPARE(scalar("select count(*) from gz_jijians").toInt(), s.pieceRecords);
+        QCOMPARE(scalar("select count(*) from gz_jijians where BizDate<:A or BizDate>:B",
+                        {DBParam("A", QDateTime(QDate(2024, 6, 1), QTime())), DBParam("B", QDateTime(QDate(2024, 6, 15), QTime()))})
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar("select count(*) from gz_jijians j join gz_fagongxu g on g.Id=j.GongxuId where "
+                        "abs(j.Price-g.Price)>0.0001").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_jijians j join employee e on e.Id=j.EmpId where e.JoutId is not null").toInt(), 0);
+        TjjDaily grid;
+        grid.LoadDays(2024, 6, QString());
+        double total = 0;
+        for (int r = 0; r < grid.DataSet()->RecordCount(); ++r)
+            total += grid.DataSet()->Value(r, grid.TotalFld()).toDouble();
+        QCOMPARE(QString::number(total, 'f', 2),
+                 QString::number(scalar("select sum(BizQty*Price) from gz_jijians").toDouble(), 'f', 2));
+        int worked = 0;
+        for (int r = 0; r < grid.DataSet()->RecordCount(); ++r) {
+            QVERIFY(grid.DataSet()->Value(r, grid.DayFld(2)).isNull());   // a Sunday
+            QVERIFY(grid.DataSet()->Value(r, grid.DayFld(16)).isNull());  // after today
+            worked += grid.DataSet()->Value(r, grid.DayFld(3)).isNull() ? 0 : 1;
+        }
+        QVERIFY(worked > 10);
+        // Three bills, the first checked, each with details.
+        QCOMPARE(s.benefitBills, 3);
+        QCOMPARE(scalar("select count(*) from benepay where CheckTime is not null").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from benepay p where not exists(select 1 from benepaydl d where d.MastId=p.Id)").toInt(), 0);
+        RBenepayBill bill;
+        QVERIFY(TBenepaySet::LoadBill(2, bill));
+        QCOMPARE(bill.ItemName, QStringLiteral("高温补贴"));
+        QVERIFY(!bill.Checked());
+    }
+
     void largerCompanyShorterHistory()
     {
         DemoCompany::Options o;

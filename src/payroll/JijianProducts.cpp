@@ -1,0 +1,315 @@
+#include "payroll/JijianProducts.h"
+
+#include "data/Conditions.h"
+#include "data/DataClass.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+// The Ids of the kept steps for "not in (...)": integers only; a list that
+// can match no step when none is kept.
+QString keptIds(const RGongxus &steps)
+{
+    QStringList ids;
+    for (const RGongxu &g : steps)
+        if (g.Id > 0)
+            ids << QString::number(g.Id);
+    return ids.isEmpty() ? QStringLiteral("-1, -2") : ids.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// ---- Products ---------------------------------------------------------------
+
+TFactureSet::TFactureSet()
+{
+    m_id = AddField(TIntegerField, QStringLiteral("Id"), 0, false, QString());
+    m_name = AddField(TWideStringField, QStringLiteral("ProductName"), 50, true, S("产品名称"));
+    m_partNo = AddField(TWideStringField, QStringLiteral("PartNo"), 50, true, S("规格型号"));
+    m_notes = AddField(TWideStringField, QStringLiteral("Notes"), 250, true, S("备注"));
+}
+
+void TFactureSet::OpenAll() { Open(QStringLiteral("select * from gz_factures order by Id")); }
+
+RFacture TFactureSet::GetRecord() const
+{
+    RFacture r;
+    r.Id = m_id->AsInteger();
+    r.ProductName = m_name->AsString();
+    r.PartNo = m_partNo->AsString();
+    r.Notes = m_notes->AsString();
+    return r;
+}
+
+bool TFactureSet::LoadFacture(int id, RFacture &r)
+{
+    TFactureSet head;
+    if (head.Open(QStringLiteral("select * from gz_factures where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    RFacture out = head.GetRecord();
+    TQuerySet steps;
+    steps.Open(QStringLiteral("select * from gz_fagongxu where FaId=:Id order by Id"), {DBParam(QStringLiteral("Id"), id)});
+    for (steps.First(); !steps.Eof(); steps.Next()) {
+        RGongxu g;
+        g.Id = steps.FieldByName(QStringLiteral("Id"))->AsInteger();
+        g.Code = steps.FieldByName(QStringLiteral("Code"))->AsString();
+        g.Name = steps.FieldByName(QStringLiteral("Name"))->AsString();
+        g.Price = steps.FieldByName(QStringLiteral("Price"))->AsFloat();
+        g.Notes = steps.FieldByName(QStringLiteral("Notes"))->AsString();
+        out.Gongxus << g;
+    }
+    r = out;
+    return true;
+}
+
+bool TFactureSet::SaveFacture(RFacture &r)
+{
+    RFacture saved = r;
+    struct NotOneRow {};
+    try {
+        InTransaction([&] {
+            const TDBParameters head{DBParam(QStringLiteral("ProductName"), saved.ProductName),
+                                     DBParam(QStringLiteral("PartNo"), saved.PartNo),
+                                     DBParam(QStringLiteral("Notes"), saved.Notes)};
+            int rows = 0;
+            if (saved.Id > 0) {
+                rows = gDatabase->ExecSQL(QStringLiteral("update gz_factures set ProductName=:ProductName, PartNo=:PartNo, "
+                                                         "Notes=:Notes where Id=:Id"),
+                                          TDBParameters(head) << DBParam(QStringLiteral("Id"), saved.Id));
+            } else {
+                saved.Id = NextKey(QStringLiteral("gz_factures"));
+                rows = gDatabase->ExecSQL(QStringLiteral("insert into gz_factures(ProductName, PartNo, Notes, Id)"
+                                                         "values(:ProductName, :PartNo, :Notes, :Id)"),
+                                          TDBParameters(head) << DBParam(QStringLiteral("Id"), saved.Id));
+            }
+            if (rows != 1)
+                throw NotOneRow{};
+            gDatabase->ExecSQL(QStringLiteral("delete from gz_fagongxu where FaId=:FaId and Id not in (%1)")
+                                   .arg(keptIds(saved.Gongxus)),
+                               {DBParam(QStringLiteral("FaId"), saved.Id)});
+            for (RGongxu &g : saved.Gongxus) {
+                TDBParameters p{DBParam(QStringLiteral("FaId"), saved.Id), DBParam(QStringLiteral("Code"), g.Code),
+                                DBParam(QStringLiteral("Name"), g.Name), DBParam(QStringLiteral("Price"), g.Price),
+                                DBParam(QStringLiteral("Notes"), g.Notes)};
+                if (g.Id > 0) {
+                    // Only a step of this product: a step moved elsewhere meanwhile is not taken over.
+                    rows = gDatabase->ExecSQL(QStringLiteral("update gz_fagongxu set Code=:Code, Name=:Name, "
+                                                             "Price=:Price, Notes=:Notes where Id=:Id and FaId=:FaId"),
+                                              p << DBParam(QStringLiteral("Id"), g.Id));
+                } else {
+                    g.Id = NextKey(QStringLiteral("gz_fagongxu"));
+                    rows = gDatabase->ExecSQL(QStringLiteral("insert into gz_fagongxu(FaId, Code, Name, Price, Notes, Id)"
+                                                             "values(:FaId, :Code, :Name,:Price,:Notes,:Id)"),
+                                              p << DBParam(QStringLiteral("Id"), g.Id));
+                }
+                if (rows != 1)
+                    throw NotOneRow{};
+            }
+        });
+    } catch (const NotOneRow &) {
+        return false;
+    }
+    r = saved;
+    if (Active()) {
+        if (m_dataSet.Locate(QStringLiteral("Id"), r.Id))
+            m_dataSet.Edit();
+        else
+            m_dataSet.Append();
+        m_id->SetAsInteger(r.Id);
+        m_name->SetAsString(r.ProductName);
+        m_partNo->SetAsString(r.PartNo);
+        m_notes->SetAsString(r.Notes);
+        m_dataSet.Post();
+    }
+    return true;
+}
+
+QList<RFacture> TFactureSet::AllProducts()
+{
+    TFactureSet set;
+    set.OpenAll();
+    QList<RFacture> out;
+    for (set.First(); !set.Eof(); set.Next())
+        out << set.GetRecord();
+    return out;
+}
+
+// ---- Steps of one product -----------------------------------------------------
+
+TGongxuEditSet::TGongxuEditSet()
+{
+    m_id = AddFieldDef(TIntegerField, QStringLiteral("Id"), 0, false, QString());
+    m_code = AddFieldDef(TWideStringField, QStringLiteral("Code"), 30, true, S("编号"));
+    m_name = AddFieldDef(TWideStringField, QStringLiteral("Name"), 30, true, S("名称"));
+    m_price = AddFieldDef(TFloatField, QStringLiteral("Price"), 0, true, S("单价"));
+    m_notes = AddFieldDef(TWideStringField, QStringLiteral("Notes"), 50, true, S("备注"));
+    CreateDataSet();
+}
+
+void TGongxuEditSet::LoadSteps(const RGongxus &steps)
+{
+    m_dataSet.DisableControls();
+    m_dataSet.Close();
+    m_dataSet.CreateDataSet();
+    for (const RGongxu &g : steps) {
+        m_dataSet.Append();
+        m_id->SetAsInteger(g.Id);
+        m_code->SetAsString(g.Code);
+        m_name->SetAsString(g.Name);
+        m_price->SetAsFloat(g.Price);
+        m_notes->SetAsString(g.Notes);
+        m_dataSet.Post();
+    }
+    m_dataSet.First();
+    m_dataSet.EnableControls();
+}
+
+RGongxus TGongxuEditSet::GetSteps()
+{
+    if (m_dataSet.State() == TDataSetState::Edit || m_dataSet.State() == TDataSetState::Insert)
+        m_dataSet.Post();
+    RGongxus out;
+    for (int row = 0; row < m_dataSet.RecordCount(); ++row) {
+        RGongxu g;
+        g.Id = m_dataSet.Value(row, m_id).toInt();
+        g.Code = m_dataSet.Value(row, m_code).toString();
+        g.Name = m_dataSet.Value(row, m_name).toString();
+        g.Price = m_dataSet.Value(row, m_price).toDouble();
+        g.Notes = m_dataSet.Value(row, m_notes).toString();
+        out << g;
+    }
+    return out;
+}
+
+RGongxu TGongxuEditSet::GetRecord() const
+{
+    RGongxu g;
+    g.Id = m_id->AsInteger();
+    g.Code = m_code->AsString();
+    g.Name = m_name->AsString();
+    g.Price = m_price->AsFloat();
+    g.Notes = m_notes->AsString();
+    return g;
+}
+
+void TGongxuEditSet::AppendStep(const QString &name)
+{
+    if (m_dataSet.State() == TDataSetState::Edit || m_dataSet.State() == TDataSetState::Insert)
+        m_dataSet.Post();
+    m_dataSet.Append();
+    m_id->SetAsInteger(0);
+    m_name->SetAsString(name);
+    m_price->SetAsFloat(0);
+    m_dataSet.Post();
+}
+
+// ---- Steps with their products -------------------------------------------------
+
+TGongxuSet::TGongxuSet()
+{
+    m_id = AddField(TIntegerField, QStringLiteral("gxId"), 0, false, QString());
+    m_code = AddField(TWideStringField, QStringLiteral("gxCode"), 30, true, S("编号"));
+    m_name = AddField(TWideStringField, QStringLiteral("gxName"), 30, true, S("名称"));
+    m_price = AddField(TFloatField, QStringLiteral("gxPrice"), 0, true, S("单价"));
+    m_notes = AddField(TWideStringField, QStringLiteral("gxNotes"), 50, true, S("备注"));
+    AddField(TWideStringField, QStringLiteral("ProductName"), 50, true, S("产品名称"));
+    AddField(TWideStringField, QStringLiteral("PartNo"), 50, true, S("规格型号"));
+    AddField(TWideStringField, QStringLiteral("OrderCode"), 30, true, S("订单号"));
+    AddField(TWideStringField, QStringLiteral("OrderCompany"), 50, true, S("订单客户"));
+}
+
+void TGongxuSet::OpenSteps(const QString &code)
+{
+    TConditions c;
+    if (!code.isEmpty())
+        c.AddContains(QStringLiteral("gx.Code"), code);
+    Open(c.ApplyWhere(QStringLiteral(
+             "select gx.Id as gxId, gx.Code as gxCode, gx.Name as gxName, gx.Price as gxPrice, gx.Notes as gxNotes, "
+             "f.ProductName, f.PartNo, t.OrderCode, t.OrderCompany  from ((gz_fagongxu gx left join gz_factures f on "
+             "f.Id=gx.FaId) left join gz_touchans t on t.ProductId=f.Id) %s order by gx.Id")),
+         c.Params());
+}
+
+bool TGongxuSet::FindByCode(const QString &text, RGongxu &r)
+{
+    if (text.isEmpty()) {
+        m_dataSet.ClearFilter();
+    } else {
+        const TField *code = m_code;
+        m_dataSet.SetFilter([code, text](const TDataSet &set, int storageRow) {
+            return set.StorageValue(storageRow, code).toString().contains(text, Qt::CaseInsensitive);
+        });
+    }
+    if (m_dataSet.RecordCount() != 1)
+        return false;
+    m_dataSet.First();
+    r = GetRecord();
+    return true;
+}
+
+RGongxu TGongxuSet::GetRecord() const
+{
+    RGongxu g;
+    g.Id = m_id->AsInteger();
+    g.Code = m_code->AsString();
+    g.Name = m_name->AsString();
+    g.Price = m_price->AsFloat();
+    g.Notes = m_notes->AsString();
+    return g;
+}
+
+// ---- Step names from a text file -------------------------------------------------
+
+bool ReadStepNames(const QByteArray &bytes, QStringList &names, QString *error)
+{
+    names.clear();
+    auto fail = [&](const QString &reason) {
+        names.clear();
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QByteArray body = bytes;
+    bool bom = false;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+        bom = true;
+    }
+    if (body.contains('\0'))
+        return fail(S("文件不是文本文件,无法导入."));
+    // UTF-8 when the whole file reads as UTF-8, otherwise GBK.
+    bool utf8 = bom;
+    if (!utf8) {
+        QStringDecoder probe(QStringDecoder::Utf8);
+        const QString decoded = probe.decode(body);   // decoded only when taken as a text
+        utf8 = !probe.hasError();
+    }
+    const QList<QByteArray> lines = body.split('\n');
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray raw = lines.at(i);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        QStringDecoder decoder(utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GBK"));
+        const QString text = decoder.decode(raw);
+        bool readable = !decoder.hasError();
+        for (const QChar ch : text)
+            if (ch.category() == QChar::Other_Control && ch != QLatin1Char('\t'))
+                readable = false;
+        if (!readable)
+            return fail(S("第%1行无法读取(文件应为 UTF-8 或 GBK 编码的文本),没有导入任何工序.").arg(i + 1));
+        const QString name = text.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name.size() > 30)
+            return fail(S("第%1行的工序名称超过30个字符,没有导入任何工序.").arg(i + 1));
+        if (out.size() >= kMaxStepLines)
+            return fail(S("文件中的工序超过%1行,没有导入任何工序.").arg(kMaxStepLines));
+        out << name;
+    }
+    names = out;
+    return true;
+}
