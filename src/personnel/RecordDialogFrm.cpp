@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TRecordDialog::TRecordDialog(const TRecordDialogDef &def, std::function<bool(QVariantMap &)> save, QWidget *parent)
@@ -20,7 +21,24 @@ TRecordDialog::TRecordDialog(const TRecordDialogDef &def, std::function<bool(QVa
     auto *form = new QFormLayout(inner);
     form->setContentsMargins(0, 0, 0, 0);
     m_fields = new TRecordFields(def.Fields, inner, form);
-    box->addWidget(inner, 1);
+    box->addWidget(inner, def.Tabs.isEmpty() ? 1 : 0);
+    if (!def.Tabs.isEmpty()) {
+        auto *tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("tabMemos1"));
+        for (const TEditField &f : def.Tabs) {
+            auto *page = new QWidget(tabs);
+            auto *pageForm = new QFormLayout(page);
+            pageForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
+            TEditField memo = f;
+            memo.Caption.clear();
+            memo.Kind = TEditKind::Memo;
+            m_tabs << new TRecordFields({memo}, page, pageForm);
+            if (auto *edit = m_tabs.last()->Control(f.Name))
+                edit->setMaximumHeight(QWIDGETSIZE_MAX);
+            tabs->addTab(page, f.Caption);
+        }
+        box->addWidget(tabs, 1);
+    }
     auto *buttons = new QHBoxLayout;
     for (const TDialogButton &extra : def.Buttons) {
         auto *b = new QPushButton(extra.Caption, this);
@@ -54,6 +72,16 @@ void TRecordDialog::Fill(const QVariantMap &values)
     for (QPushButton *b : std::as_const(m_extra))
         b->setEnabled(!isNew);
     m_fields->Fill(v);
+    for (TRecordFields *tab : std::as_const(m_tabs))
+        tab->Fill(v);
+}
+
+TRecordFields *TRecordDialog::TabFields(const QString &name) const
+{
+    for (TRecordFields *tab : m_tabs)
+        if (tab->Control(name))
+            return tab;
+    return nullptr;
 }
 
 bool TRecordDialog::Confirm()
@@ -61,6 +89,10 @@ bool TRecordDialog::Confirm()
     if (m_def.SaveRight && !gOperator.CheckRight(m_def.SaveRight, false))
         return false;
     QVariantMap v = m_fields->Values();
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        const QString name = m_def.Tabs.at(i).Name;
+        v.insert(name, m_tabs.at(i)->Values().value(name));
+    }
     if (!m_fields->CheckRequired(v))
         return false;
     if (m_def.Check && !m_def.Check(v))

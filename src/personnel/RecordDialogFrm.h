@@ -35,6 +35,8 @@ struct TRecordDialogDef {
     // Values of a new record (its key field 0).
     std::function<void(QVariantMap &)> NewDefaults;
     QList<TDialogButton> Buttons;
+    // Long texts below the fields, one tab each (caption: the tab's title).
+    QList<TEditField> Tabs;
 };
 
 class TRecordDialog : public QDialog {
@@ -44,6 +46,8 @@ public:
 
     void Fill(const QVariantMap &values);
     TRecordFields *Fields() const { return m_fields; }
+    // The tab's controls, by field name.
+    TRecordFields *TabFields(const QString &name) const;
     // The values saved (keys written back by the save).
     const QVariantMap &Saved() const { return m_saved; }
     bool Confirm();
@@ -59,6 +63,7 @@ private:
     TRecordDialogDef m_def;
     std::function<bool(QVariantMap &)> m_save;
     TRecordFields *m_fields;
+    QList<TRecordFields *> m_tabs;
     QList<QPushButton *> m_extra;
     QVariantMap m_saved;
 };

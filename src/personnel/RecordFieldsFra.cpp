@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -83,6 +84,19 @@ TRecordFields::TRecordFields(const QList<TEditField> &fields, QWidget *inner, QF
         case TEditKind::Check:
             w = new QCheckBox(inner);
             break;
+        case TEditKind::Choice: {
+            auto *c = new TqxComboBox(inner);
+            c->SetDropDownList(true);
+            w = c;
+            break;
+        }
+        case TEditKind::Digits: {
+            auto *e = new QLineEdit(inner);
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            w = e;
+            break;
+        }
         }
         w->setObjectName(QStringLiteral("edit") + f.Name);
         // A field with a "..." beside it.
@@ -112,8 +126,14 @@ void TRecordFields::show(const TEditField &f, const QVariant &v)
     case TEditKind::Text:
     case TEditKind::Number:
     case TEditKind::Picked:
+    case TEditKind::Digits:
         static_cast<QLineEdit *>(w)->setText(Shown(v));
         break;
+    case TEditKind::Choice: {
+        auto *c = static_cast<TqxComboBox *>(w);
+        c->setCurrentIndex(c->findText(v.toString(), Qt::MatchExactly));
+        break;
+    }
     case TEditKind::Memo:
         static_cast<QPlainTextEdit *>(w)->setPlainText(Shown(v));
         break;
@@ -135,7 +155,7 @@ void TRecordFields::Fill(const QVariantMap &values)
 {
     m_values = values;
     for (const TEditField &f : std::as_const(m_fields)) {
-        if (f.Kind == TEditKind::PickList || f.Kind == TEditKind::Values) {
+        if (f.Kind == TEditKind::PickList || f.Kind == TEditKind::Values || f.Kind == TEditKind::Choice) {
             auto *c = static_cast<TqxComboBox *>(m_controls.value(f.Name));
             c->clear();
             QStringList lines;
@@ -144,6 +164,8 @@ void TRecordFields::Fill(const QVariantMap &values)
                     ? gPickLists.Lines(f.PickList)
                     : (f.Values ? f.Values().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts) : QStringList());
             });
+            if (f.Kind == TEditKind::Choice)
+                c->addItem(QString());
             c->addItems(lines);
         }
         show(f, values.value(f.Name));
@@ -167,6 +189,11 @@ QVariant TRecordFields::value(const TEditField &f) const
     case TEditKind::PickList:
     case TEditKind::Values: return static_cast<TqxComboBox *>(w)->currentText().trimmed();
     case TEditKind::Check: return static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0;
+    case TEditKind::Choice: return static_cast<TqxComboBox *>(w)->currentText();
+    case TEditKind::Digits: {
+        const QString text = static_cast<QLineEdit *>(w)->text().trimmed();
+        return text.isEmpty() ? QVariant() : QVariant(text.toInt());
+    }
     }
     return {};
 }

@@ -23,7 +23,9 @@ enum class TEditKind {
     Values,         // a drop-down of the values stored so far, with a typed text
     Number,
     Picked,         // read only, chosen with "...": Pick fills one or more fields
-    Check           // a check box: 1 or 0
+    Check,          // a check box: 1 or 0
+    Choice,         // a fixed list (Values), chosen, never typed; the item as it is
+    Digits          // digits only, right aligned: a whole number or nothing
 };
 
 struct TEditField {

@@ -13,6 +13,7 @@
 #include "data/Clock.h"
 #include "maintenance/DemoCompany.h"
 #include "personnel/DisbackEditFrm.h"
+#include "personnel/EmpEditOtherFrm.h"
 #include "personnel/ItemsFrm.h"
 #include "personnel/RecordEditFrm.h"
 #include "personnel/RecordKindsFrm.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -627,6 +629,53 @@ private Q_SLOTS:
         second->CancelEdit();
         second->close();
         list->close();
+    }
+
+    // The profile's small dialogs: "天主教 " keeps its blank, the height is
+    // digits, the memo tabs are saved, nothing the dialog does not show
+    // changes; a relative is stored with its employee.
+    void profileDialogs()
+    {
+        RecordingSink sink;
+        const int empId = scalar("select max(EmpId) from empjoin").toInt();
+        REmployee e;
+        QVERIFY(TEmployeeSet::ReadEmployee(empId, e));
+        e.GraduateDate = QVariant();
+        const QString name = e.Name;
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("其他"));
+            // No graduation date yet: today.
+            QCOMPARE(static_cast<TqxDateTimePicker *>(dlg->Fields()->Control("GraduateDate"))->AsDate().toDateTime().date(),
+                     QDate(2024, 6, 12));
+            auto *religion = static_cast<QComboBox *>(dlg->Fields()->Control("Religion"));
+            religion->setCurrentIndex(religion->findText(QStringLiteral("天主教 ")));
+            auto *height = static_cast<QLineEdit *>(dlg->Fields()->Control("Stature"));
+            height->clear();
+            QTest::keyClicks(height, "17x2");
+            QCOMPARE(height->text(), QStringLiteral("172"));
+            static_cast<QPlainTextEdit *>(dlg->TabFields("Biography")->Control("Biography"))->setPlainText(QStringLiteral("1990年入伍"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        QVERIFY(TEmpEditOtherFrm::EditOtherItems(nullptr, e, [](REmployee &r) { return TEmployeeSet::SaveOtherInfo(r); }));
+        QCOMPARE(scalar("select Religion from employee where Id=:E", {DBParam("E", empId)}).toString(), QStringLiteral("天主教 "));
+        QCOMPARE(scalar("select Stature from employee where Id=:E", {DBParam("E", empId)}).toInt(), 172);
+        QCOMPARE(scalar("select Biography from employee where Id=:E", {DBParam("E", empId)}).toString(), QStringLiteral("1990年入伍"));
+        QCOMPARE(e.Name, name);
+        QCOMPARE(e.Religion, QStringLiteral("天主教 "));
+
+        TRelationshipData rel;
+        rel.EmpId = empId;
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("社会关系"));
+            dlg->Fields()->Set("Name", QStringLiteral("王'芳"));
+            dlg->Fields()->Set("Relation", QStringLiteral("配偶"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        QVERIFY(TEmpEditOtherFrm::EditRelative(nullptr, rel, [](TRelationshipData &r) { return TRelationshipSet::Save(r); }));
+        QVERIFY(rel.Id > 0);
+        QCOMPARE(scalar("select EmpId from relationship where Id=:I", {DBParam("I", rel.Id)}).toInt(), empId);
+        QCOMPARE(scalar("select Name from relationship where Id=:I", {DBParam("I", rel.Id)}).toString(), QStringLiteral("王'芳"));
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
     }
 
     // The hire record's two dialogs: the code survives a joining save the
