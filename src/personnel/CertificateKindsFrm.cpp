@@ -113,13 +113,17 @@ public:
     void New(QWidget *owner) override
     {
         QVariantMap employee;
-        if (!pickEmployee(owner, employee))
-            return;
+        if (pickEmployee(owner, employee))
+            NewFor(owner, employee);
+    }
+    // Both validity dates start today.
+    void NewFor(QWidget *owner, const QVariantMap &employee) override
+    {
         RCertificate r;
         r.EmpId = employee.value(QStringLiteral("EmpId")).toInt();
         r.EmpCode = employee.value(QStringLiteral("EmpCode")).toString();
         r.EmpName = employee.value(QStringLiteral("EmpName")).toString();
-        r.ValidateFrom = QDateTime(ClockToday(), QTime(0, 0));
+        r.ValidateFrom = r.ValidateTo = QDateTime(ClockToday(), QTime(0, 0));
         edit(owner, r);
     }
     void Edit(QWidget *owner) override
@@ -156,6 +160,8 @@ private:
 
 } // namespace
 
+IRecordListOps *RecordKinds::NewCertificateOps() { return new TCertificateOps; }
+
 namespace RecordWindows {
 
 TRecordListFrm *OpenCertificates(QWidget *owner, bool reminder)
@@ -178,7 +184,7 @@ TRecordListFrm *OpenCertificates(QWidget *owner, bool reminder)
     };
     d.Links = {link("到期提醒(%1)", hint("提醒")), link("失效(%1)", hint("失效")), link("本周到期(%1)", hint("本周")),
                link("下周到期(%1)", hint("下周"))};
-    auto *frm = show(d, new TCertificateOps, owner);
+    auto *frm = show(d, NewCertificateOps(), owner);
     if (reminder)
         frm->SetFilter(QStringLiteral("ValidHint"), S("提醒"));
     RunCommand([frm] { frm->Query(); });

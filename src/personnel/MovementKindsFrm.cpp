@@ -118,6 +118,11 @@ TRecordEditorDef trialEditor()
 
 } // namespace
 
+IRecordListOps *RecordKinds::NewTransferOps()
+{
+    return new TKindOps<TPostmoveList, RPostmove>(transferEditor(), transferCodec(), QStringLiteral("Id"));
+}
+
 namespace RecordWindows {
 
 TRecordListFrm *OpenTransfers(QWidget *owner, int empId)
@@ -143,7 +148,7 @@ TRecordListFrm *OpenTransfers(QWidget *owner, int empId)
     d.Links = {link("本月调职(%1)", [] { return thisMonth("MoveDate1", "MoveDate2"); })};
     if (empId > 0)
         d.Fixed.insert(QStringLiteral("EmpId"), empId);
-    auto *frm = show(d, new TKindOps<TPostmoveList, RPostmove>(transferEditor(), transferCodec(), QStringLiteral("Id")), owner);
+    auto *frm = show(d, NewTransferOps(), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }

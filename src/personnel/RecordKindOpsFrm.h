@@ -148,8 +148,12 @@ public:
             return;
         }
         QVariantMap employee;
-        if (!pickEmployee(owner, employee))
-            return;
+        if (pickEmployee(owner, employee))
+            NewFor(owner, employee);
+    }
+    void NewFor(QWidget *owner, const QVariantMap &employee) override
+    {
+        m_owner = owner;
         typename L::Callbacks c;
         c.Save = [this](R &rec) { return m_list.SaveRecord(rec); };
         c.Prior = [this](const R &from, R &out) { return m_list.PriorRecord(from, out); };
@@ -343,5 +347,13 @@ inline TRecordListFrm *show(const TRecordListDef &def, IRecordListOps *ops, QWid
     frm->show();
     return frm;
 }
+
+// The kinds whose records an employee's profile lists, and their list
+// operations (owned by the caller).
+enum class TRecordKind { Contracts, Transfers, Rewards, Vacations, Trainings, Assessments, Certificates };
+IRecordListOps *NewKindOps(TRecordKind kind);
+IRecordListOps *NewTransferOps();
+IRecordListOps *NewTrainingOps();
+IRecordListOps *NewCertificateOps();
 
 } // namespace RecordKinds

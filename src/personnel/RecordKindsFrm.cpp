@@ -203,6 +203,25 @@ private:
 
 } // namespace
 
+IRecordListOps *RecordKinds::NewKindOps(TRecordKind kind)
+{
+    switch (kind) {
+    case TRecordKind::Contracts:
+        return new TContractOps(contractEditor(), registerCodec<TContractSet, RContract>(), QStringLiteral("ContractId"));
+    case TRecordKind::Transfers: return NewTransferOps();
+    case TRecordKind::Rewards:
+        return new TKindOps<TRewardList, RReward>(rewardEditor(), registerCodec<TRewardSet, RReward>(), QStringLiteral("Id"));
+    case TRecordKind::Vacations:
+        return new TKindOps<TVacationList, RVacation>(vacationEditor(), registerCodec<TVacationSet, RVacation>(),
+                                                      QStringLiteral("Id"));
+    case TRecordKind::Trainings: return NewTrainingOps();
+    case TRecordKind::Assessments:
+        return new TKindOps<TTestList, RTest>(testEditor(), registerCodec<TTestSet, RTest>(), QStringLiteral("Id"));
+    case TRecordKind::Certificates: return NewCertificateOps();
+    }
+    return nullptr;
+}
+
 namespace RecordWindows {
 
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
@@ -226,7 +245,7 @@ TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
     };
     d.Links = {link("失效(%1)", hint("失效")), link("有效(%1)", hint("有效")), link("无固定期限(%1)", hint("无固定期限")),
                link("本周到期(%1)", hint("本周到期")), link("下周到期(%1)", hint("下周到期"))};
-    auto *frm = show(d, new TContractOps(contractEditor(), registerCodec<TContractSet, RContract>(), QStringLiteral("ContractId")), owner);
+    auto *frm = show(d, NewKindOps(TRecordKind::Contracts), owner);
     if (reminder)
         frm->SetFilter(QStringLiteral("InvalidHint"), S("提醒"));
     RunCommand([frm] { frm->Query(); });
@@ -252,7 +271,7 @@ TRecordListFrm *OpenRewards(QWidget *owner, int empId)
     d.Links = {link("本月奖惩(%1)", [] { return thisMonth("GrantDate1", "GrantDate2"); })};
     if (empId > 0)
         d.Fixed.insert(QStringLiteral("EmpId"), empId);
-    auto *frm = show(d, new TKindOps<TRewardList, RReward>(rewardEditor(), registerCodec<TRewardSet, RReward>(), QStringLiteral("Id")), owner);
+    auto *frm = show(d, NewKindOps(TRecordKind::Rewards), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
@@ -271,7 +290,7 @@ TRecordListFrm *OpenVacations(QWidget *owner, int empId)
                  text("备    注", "Remarks")};
     if (empId > 0)
         d.Fixed.insert(QStringLiteral("EmpId"), empId);
-    auto *frm = show(d, new TKindOps<TVacationList, RVacation>(vacationEditor(), registerCodec<TVacationSet, RVacation>(), QStringLiteral("Id")), owner);
+    auto *frm = show(d, NewKindOps(TRecordKind::Vacations), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
@@ -292,7 +311,7 @@ TRecordListFrm *OpenAssessments(QWidget *owner)
                  pick("考 核 人", "Tesman", plApprover),
                  numbers("考核成绩", "Tesmark1", "Tesmark2"),
                  text("备    注", "Tesnote")};
-    auto *frm = show(d, new TKindOps<TTestList, RTest>(testEditor(), registerCodec<TTestSet, RTest>(), QStringLiteral("Id")), owner);
+    auto *frm = show(d, NewKindOps(TRecordKind::Assessments), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }

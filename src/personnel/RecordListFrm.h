@@ -76,6 +76,12 @@ public:
     // The records a link shows, counted with a set of its own.
     virtual int CountWith(const QVariantMap &filter) = 0;
     virtual void New(QWidget *owner) = 0;
+    // A new record of this employee (EmpId, EmpCode, EmpName), no picker.
+    virtual void NewFor(QWidget *owner, const QVariantMap &employee)
+    {
+        Q_UNUSED(employee);
+        New(owner);
+    }
     virtual void Edit(QWidget *owner) = 0;
     virtual bool Delete() = 0;
     virtual bool PrintList() = 0;

@@ -168,6 +168,11 @@ TRecordEditorDef trainEditor()
 
 } // namespace
 
+IRecordListOps *RecordKinds::NewTrainingOps()
+{
+    return new TKindOps<TTrainList, RTrain>(trainEditor(), registerCodec<TTrainSet, RTrain>(), QStringLiteral("TrnId"));
+}
+
 namespace RecordWindows {
 
 TRecordListFrm *OpenTrainOrgans(QWidget *owner)
@@ -222,8 +227,7 @@ TRecordListFrm *OpenTrainings(QWidget *owner)
                  text("备    注", "TrnNotes")};
     d.Actions = {{S("培训机构"), [](QWidget *w) { OpenTrainOrgans(w); }},
                  {S("培训课程"), [](QWidget *w) { OpenTrainCourses(w); }}};
-    auto *frm = show(d, new TKindOps<TTrainList, RTrain>(trainEditor(), registerCodec<TTrainSet, RTrain>(), QStringLiteral("TrnId")),
-                     owner);
+    auto *frm = show(d, NewTrainingOps(), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }

@@ -14,6 +14,7 @@
 #include "maintenance/DemoCompany.h"
 #include "personnel/DisbackEditFrm.h"
 #include "personnel/EmpEditOtherFrm.h"
+#include "personnel/EmpRecordFra.h"
 #include "personnel/ItemsFrm.h"
 #include "personnel/RecordEditFrm.h"
 #include "personnel/RecordKindsFrm.h"
@@ -675,6 +676,70 @@ private Q_SLOTS:
         QVERIFY(rel.Id > 0);
         QCOMPARE(scalar("select EmpId from relationship where Id=:I", {DBParam("I", rel.Id)}).toInt(), empId);
         QCOMPARE(scalar("select Name from relationship where Id=:I", {DBParam("I", rel.Id)}).toString(), QStringLiteral("王'芳"));
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+    }
+
+    // The profile's record pages: one employee's records, read again only
+    // when the employee changes; "添加" starts a record of this employee.
+    void employeeRecordPages()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",27,,43,,10002,");
+        const int empId = scalar("select EmpId from contracts group by EmpId order by count(*) desc, EmpId").toInt();
+        const int other = scalar("select min(EmpId) from empjoin where EmpId<>:E", {DBParam("E", empId)}).toInt();
+        REmployee e, o;
+        QVERIFY(TEmployeeSet::ReadEmployee(empId, e));
+        QVERIFY(TEmployeeSet::ReadEmployee(other, o));
+        const struct {
+            RecordKinds::TRecordKind kind;
+            int layout;
+            const char *sql;
+        } pages[] = {{RecordKinds::TRecordKind::Contracts, 31, "select count(*) from contracts where EmpId=:E"},
+                     {RecordKinds::TRecordKind::Transfers, 32, "select count(*) from postmove where EmpId=:E"},
+                     {RecordKinds::TRecordKind::Rewards, 33, "select count(*) from rewards where EmpId=:E"},
+                     {RecordKinds::TRecordKind::Vacations, 34, "select count(*) from vacation where EmpId=:E"},
+                     {RecordKinds::TRecordKind::Trainings, 35, "select count(*) from Trains where TrnEmpid=:E"},
+                     {RecordKinds::TRecordKind::Assessments, 36, "select count(*) from tests where EmpId=:E"},
+                     {RecordKinds::TRecordKind::Certificates, 26, "select count(*) from certificates where EmpId=:E"}};
+        for (const auto &page : pages) {
+            TEmpRecordFra frame(page.kind);
+            QCOMPARE(frame.LayoutId(), page.layout);
+            frame.LoadFor(e);
+            QCOMPARE(frame.Rows()->RecordCount(), scalar(page.sql, {DBParam("E", empId)}).toInt());
+            frame.LoadFor(o);
+            QCOMPARE(frame.Rows()->RecordCount(), scalar(page.sql, {DBParam("E", other)}).toInt());
+        }
+
+        TEmpRecordFra contracts(RecordKinds::TRecordKind::Contracts);
+        contracts.LoadFor(e);
+        const int before = contracts.Rows()->RecordCount();
+        QVERIFY(before > 0);
+        // The same employee again: nothing read.
+        gDatabase->ExecSQL(QStringLiteral("delete from contracts where EmpId=:E"), {DBParam("E", empId)});
+        contracts.LoadFor(e);
+        QCOMPARE(contracts.Rows()->RecordCount(), before);
+        contracts.LoadFor(o);
+        contracts.LoadFor(e);
+        QCOMPARE(contracts.Rows()->RecordCount(), 0);
+        QTest::mouseClick(contracts.btnAdd1, Qt::LeftButton);
+        QPointer<TRecordEditFrm> ed = editorWindow();
+        QVERIFY(ed);
+        QCOMPARE(static_cast<QLineEdit *>(ed->EditControl("EmpName"))->text(), e.Name);
+        ed->SetEditValue("ContractType", QStringLiteral("固定期限"));
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(contracts.Rows()->RecordCount(), 1);
+        QCOMPARE(scalar("select count(*) from contracts where EmpId=:E", {DBParam("E", empId)}).toInt(), 1);
+        ed->close();
+
+        TEmpRecordFra certificates(RecordKinds::TRecordKind::Certificates);
+        certificates.LoadFor(e);
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            const QDate today(2024, 6, 12);
+            QCOMPARE(static_cast<TqxDateTimePicker *>(dlg->Fields()->Control("ValidateFrom"))->AsDate().toDateTime().date(), today);
+            QCOMPARE(static_cast<TqxDateTimePicker *>(dlg->Fields()->Control("ValidateTo"))->AsDate().toDateTime().date(), today);
+            dlg->reject();
+        });
+        QTest::mouseClick(certificates.btnAdd1, Qt::LeftButton);
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
     }
 
