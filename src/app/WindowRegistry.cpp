@@ -17,6 +17,10 @@
 #include "payroll/GzTotalsFrm.h"
 #include "windows/CompanyInfoFrm.h"
 #include "windows/DeptPickFrm.h"
+#include "windows/EmpPickFrm.h"
+#include "windows/EmponListFrm.h"
+#include "windows/StatisticianFrm.h"
+#include "personnel/EmployeeList.h"
 #include "windows/LoginFrm.h"
 #include "windows/OperatorsFrm.h"
 #include "windows/OptionEditorFrm.h"
@@ -46,6 +50,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
+    set(QStringLiteral("EmployeeList"), [](QWidget *owner) { TEmponListFrm::Open(owner); });
     set(QStringLiteral("Contracts"), [](QWidget *owner) { RecordWindows::OpenContracts(owner); });
     set(QStringLiteral("Rewards"), [](QWidget *owner) { RecordWindows::OpenRewards(owner); });
     set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
@@ -77,8 +82,23 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
         }
     };
 
-    // Department fields pick through the department window.
+    // The windows the employee list opens for its current employee.
+    TEmponListFrm::TOpeners &list = TEmponListFrm::Openers();
+    list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacationFor(frm, frm->CurrentEmployeeId()); };
+    list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewRewardFor(frm, frm->CurrentEmployeeId()); };
+    list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessmentFor(frm, frm->CurrentEmployeeId()); };
+    list.Statistics = [](TEmponListFrm *frm) {
+        auto *stat = new TStatisticianFrm(frm);
+        stat->show();
+        stat->SetSource(frm->List());
+    };
+    // Owned by the application, not by the list.
+    list.VacationList = [](TEmponListFrm *frm) { RecordWindows::OpenVacationsOf(frm->parentWidget(), frm->CurrentEmployeeId()); };
+
+    // Department fields pick through the department window, employee
+    // fields through the employee picker.
     InstallDepartmentPicker();
+    InstallEmployeePicker();
     if (!TmainFrm::LoginDialog)
         TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
 }

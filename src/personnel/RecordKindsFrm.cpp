@@ -95,6 +95,25 @@ public:
         m_owner = owner;
         m_list.Edit();
     }
+    // A new record of one employee, opened from a window of his (the
+    // employee list): after the save "数据已成功保存" and the editor closes.
+    TRecordEditFrm *NewFor(QWidget *owner, const QVariantMap &employee)
+    {
+        m_owner = owner;
+        typename L::Callbacks c;
+        c.Save = [this](R &rec) {
+            if (!m_list.SaveRecord(rec))
+                return false;
+            MessageSink().show(MsgKind::Information, QStringLiteral("信息"), S("\r\n数据已成功保存.\t\t"), MsgButtons::Ok);
+            return true;
+        };
+        c.Prior = [](const R &, R &) { return false; };
+        c.Next = [](const R &, R &) { return false; };
+        TRecordEditFrm *editor = openEditor(R{}, c, true);
+        editor->SetCloseAfterSave(true);
+        editor->NewRecord(employee);
+        return editor;
+    }
     bool Delete() override { return m_list.Delete(); }
     bool PrintList() override { return m_list.PrintList(); }
 
@@ -350,9 +369,42 @@ TRecordEditorDef testEditor()
     return d;
 }
 
+// A new record of the kind for one employee; the operations go with the
+// editor.
+template <class Ops>
+TRecordEditFrm *newRecordFor(Ops *ops, QWidget *owner, int empId)
+{
+    std::unique_ptr<Ops> owned(ops);
+    REmployee e;
+    if (empId <= 0 || !TEmployeeSet::ReadEmployee(empId, e))
+        return nullptr;
+    const QVariantMap employee{{QStringLiteral("EmpId"), e.Id}, {QStringLiteral("EmpCode"), e.Code},
+                               {QStringLiteral("EmpName"), e.Name}};
+    TRecordEditFrm *editor = ops->NewFor(owner, employee);
+    QObject::connect(editor, &QObject::destroyed, [ops] { delete ops; });
+    owned.release();
+    return editor;
+}
+
 } // namespace
 
 namespace RecordWindows {
+
+TRecordEditFrm *NewVacationFor(QWidget *owner, int empId)
+{
+    return newRecordFor(new TKindOps<TVacationList, TVacationSet, RVacation>(vacationEditor(), QStringLiteral("Id")), owner,
+                        empId);
+}
+
+TRecordEditFrm *NewRewardFor(QWidget *owner, int empId)
+{
+    return newRecordFor(new TKindOps<TRewardList, TRewardSet, RReward>(rewardEditor(), QStringLiteral("Id")), owner, empId);
+}
+
+TRecordEditFrm *NewAssessmentFor(QWidget *owner, int empId)
+{
+    return newRecordFor(new TKindOps<TTestList, TTestSet, RTest>(testEditor(), QStringLiteral("Id")), owner, empId);
+}
 
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
 {
@@ -406,7 +458,7 @@ TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode)
     return frm;
 }
 
-TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode)
+TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode, int empId)
 {
     TRecordListDef d;
     d.Caption = S("休假记录");
@@ -421,9 +473,13 @@ TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode)
     auto *frm = show(d, new TKindOps<TVacationList, TVacationSet, RVacation>(vacationEditor(), QStringLiteral("Id")), owner);
     if (!empCode.isEmpty())
         frm->SetFilter(QStringLiteral("EmpCode"), empCode);
+    if (empId > 0)
+        frm->SetFixedCondition(QStringLiteral("EmpId"), empId);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
+
+TRecordListFrm *OpenVacationsOf(QWidget *owner, int empId) { return OpenVacations(owner, QString(), empId); }
 
 TRecordListFrm *OpenAssessments(QWidget *owner)
 {

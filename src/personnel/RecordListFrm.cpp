@@ -333,6 +333,13 @@ void TRecordListFrm::fillWhere()
                 where->FieldByName(f.Field2)->SetValue(v2);
         }
     }
+    for (auto it = m_fixed.cbegin(); it != m_fixed.cend(); ++it)
+        where->FieldByName(it.key())->SetValue(it.value());
+}
+
+void TRecordListFrm::SetFixedCondition(const QString &field, const QVariant &value)
+{
+    m_fixed.insert(field, value);
 }
 
 int TRecordListFrm::Query()

@@ -91,6 +91,9 @@ public:
     QString LinkText(int index) const;
     int LinkCount(int index) const { return m_counts.value(index); }
     void SetMoreConditions(bool on);
+    // A condition of the window itself, kept through every query and reset
+    // (a list of one employee's records: his key).
+    void SetFixedCondition(const QString &field, const QVariant &value);
 
     TDataSet *Rows() const;
     TDBGrid *Grid() const { return grdList1; }
@@ -114,4 +117,5 @@ private:
     QHash<QString, QWidget *> m_controls;    // by filter field
     QHash<QString, QWidget *> m_controls2;   // the second of a range
     QList<int> m_counts;
+    QVariantMap m_fixed;
 };

@@ -202,6 +202,8 @@ private Q_SLOTS:
             set.Where()->DataSet()->FieldByName(field)->SetValue(value);
         set.Search();
         QCOMPARE(ids(set), expected);
+        // Counting alone gives the same number with the same conditions.
+        QCOMPARE(set.Count(), expected.isEmpty() ? 0 : int(expected.split(',').size()));
     }
 
     // The reminder conditions count from now: strictly after now and at
@@ -240,6 +242,7 @@ private Q_SLOTS:
         set.Where()->DataSet()->FieldByName(table == "contracts" ? "ContractHint" : "CertHint")->SetValue(true);
         set.Search();
         QCOMPARE(ids(set), listed ? QString("1") : QString());
+        QCOMPARE(set.Count(), listed ? 1 : 0);
     }
 
     void rowsAndAges()
