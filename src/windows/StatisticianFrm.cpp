@@ -121,6 +121,12 @@ TStatisticianFrm::TStatisticianFrm(QWidget *parent) : TWinFrm(parent, QStringLit
         if (row >= 0)
             RunCommand([this, row] { ChooseAttribute(row); });
     });
+    // A click on the attribute already chosen counts it again.
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int row = ListBox1->row(item);
+        if (row == m_chosen)
+            RunCommand([this, row] { ChooseAttribute(row); });
+    });
     resize(720, 480);
 }
 
@@ -151,6 +157,7 @@ void TStatisticianFrm::ChooseAttribute(int index)
     if (!item)
         return;
     const QString caption = item->text();
+    m_chosen = index;
     m_count->CountBy(caption);
     TDataSet *ds = m_count->DataSet();
     ds->DisableControls();

@@ -45,6 +45,7 @@ private:
     TEmployeeCount *m_count;
     QChart *m_chart;
     QPieSeries *m_series;
+    int m_chosen = -1;
 };
 
 class TAgecountFrm : public TaFrm {

@@ -31,12 +31,19 @@
 #include "windows/ListGlueWindows.h"
 #include "windows/EmponListFrm.h"
 #include "windows/HintFra.h"
+#include "windows/StatisticianFrm.h"
+#include "personnel/AgeBands.h"
+#include "personnel/EmployeeCount.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QChartView>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +172,12 @@ QStringList expectedSummaries(const QStringList &codes)
             QStringLiteral("本月试用到期 %1 人").arg(trials), QStringLiteral("本月生日 %1 人").arg(birthdays),
             QStringLiteral("30日内到期合同 %1 份").arg(contracts.first),
             QStringLiteral("30日内到期证照 %1 人").arg(certificates.second)};
+}
+
+void clickItem(QListWidget *list, QListWidgetItem *item)
+{
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 QStringList childTexts(QTreeWidgetItem *node)
@@ -551,6 +564,120 @@ private Q_SLOTS:
         QTRY_VERIFY(!main.HintStrip()->isVisible());
         TmainFrm::LoginDialog = {};
         main.close();
+    }
+
+    // "统计" over the list's rows: the breakdown with its rates and footer,
+    // one pie slice per row, age bands; an empty list gives nothing.
+    void statistics()
+    {
+        for (const char *table : {"empjout", "emptrials", "contracts", "certificates", "empjoin", "employee"})
+            gDatabase->Execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+        const int year = QDate::currentDate().year();
+        for (int i = 1; i <= 8; ++i) {
+            gDatabase->Execute("insert into employee(Id, Name, Sex, Birthday) values(:I, :N, :S, :B)",
+                               {DBParam("I", i), DBParam("N", QStringLiteral("职员%1").arg(i)),
+                                DBParam("S", i <= 5 ? QStringLiteral("男") : QStringLiteral("女")),
+                                DBParam("B", QDateTime(QDate(year - (i <= 6 ? 25 : 35), 1, 1), QTime(0, 0)))});
+            gDatabase->Execute("insert into empjoin(EmpId, Code) values(:I, :C)", {DBParam("I", i), DBParam("C", QStringLiteral("S%1").arg(i))});
+        }
+        gDatabase->Execute("delete from agecount");
+        gDatabase->Execute("insert into agecount(Id, ItemName, Agemin, Agemax) values(1, '20-30', 20, 30)");
+        gDatabase->Execute("insert into agecount(Id, ItemName, Agemin, Agemax) values(2, '30-40', 30, 40)");
+        RecordingSink sink;
+        QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
+        QCOMPARE(frm->List()->DataSet()->RecordCount(), 8);
+        QVERIFY(frm->CountAction1->isEnabled());
+        frm->CountAction1->trigger();
+        TStatisticianFrm *stat = frm->findChild<TStatisticianFrm *>();
+        QVERIFY(stat);
+        stat->resize(800, 560);
+        QCOMPARE(stat->windowTitle(), QStringLiteral("统计"));
+        QCOMPARE(stat->ListBox1->item(0)->text(), QStringLiteral("性别"));
+        auto rows = [stat] {
+            TEmployeeCount *c = stat->Breakdown();
+            QStringList out;
+            for (int r = 0; r < c->DataSet()->RecordCount(); ++r)
+                out << QStringLiteral("%1 %2 %3").arg(c->DataSet()->Value(r, c->ItemField()).toString(),
+                                                      c->DataSet()->Value(r, c->CountField()).toString(),
+                                                      c->DataSet()->Value(r, c->RateField()).toString());
+            return out;
+        };
+        auto slices = [stat] {
+            QStringList out;
+            for (QPieSlice *s : stat->Series()->slices())
+                out << QStringLiteral("%1 %2").arg(s->label()).arg(s->value());
+            return out;
+        };
+        QCOMPARE(rows(), (QStringList{"男 5 62.50%", "女 3 37.50%"}));
+        QCOMPARE(slices(), (QStringList{"男 5", "女 3"}));
+        QCOMPARE(stat->Grid1->FooterText("Itm"), QStringLiteral("合计:"));
+        QCOMPARE(stat->Grid1->FooterText("Cnt"), QStringLiteral("8"));
+        QCOMPARE(stat->PageControl1->tabText(0), QStringLiteral("性别"));
+        QCOMPARE(stat->PageControl1->tabText(1), QStringLiteral("图示"));
+        SaveScreenshot(stat, "statistics-grid");
+        stat->PageControl1->setCurrentIndex(1);
+        SaveScreenshot(stat, "statistics-chart");
+
+        // The same attribute twice gives the same rows; then the age bands.
+        clickItem(stat->ListBox1, stat->ListBox1->item(0));
+        QCOMPARE(rows(), (QStringList{"男 5 62.50%", "女 3 37.50%"}));
+        const QList<QListWidgetItem *> age = stat->ListBox1->findItems(QStringLiteral("年龄"), Qt::MatchExactly);
+        QCOMPARE(age.size(), 1);
+        clickItem(stat->ListBox1, age.first());
+        QCOMPARE(rows(), (QStringList{"20-30 6 75.00%", "30-40 2 25.00%"}));
+        QCOMPARE(slices(), (QStringList{"20-30 6", "30-40 2"}));
+        QCOMPARE(stat->PageControl1->tabText(0), QStringLiteral("年龄"));
+
+        // The chart printed as a picture.
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("chart.pdf"));
+        stat->PrintChart(printer);
+        QVERIFY(QFileInfo(dir.filePath("chart.pdf")).size() > 1000);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+
+        // Over an empty list: no rows, a sum of 0, no slices.
+        retype(frm->Edit1, "nobody\n");
+        clickItem(stat->ListBox1, stat->ListBox1->item(0));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(stat->Grid1->FooterText("Cnt"), QStringLiteral("0"));
+        QCOMPARE(slices(), QStringList());
+        frm->close();
+        QTRY_VERIFY(frm.isNull());
+    }
+
+    // "年龄段设置": a new band is "新的年龄段" from 20 to 30 and is saved on
+    // closing; a band whose limits are wrong keeps the window open; with no
+    // bands it closes.
+    void ageBands()
+    {
+        gDatabase->Execute("delete from agecount");
+        RecordingSink sink;
+        {
+            TAgecountFrm frm;
+            frm.show();
+            QVERIFY(frm.close());   // no bands
+        }
+        TAgecountFrm frm;
+        QCOMPARE(frm.windowTitle(), QStringLiteral("年龄段设置"));
+        frm.show();
+        click(frm.tbAdd1);
+        TAgecountSet *bands = frm.Bands();
+        QCOMPARE(bands->ItemNameField()->AsString(), QStringLiteral("新的年龄段"));
+        QCOMPARE(bands->AgeminField()->AsInteger(), 20);
+        QCOMPARE(bands->AgemaxField()->AsInteger(), 30);
+        click(frm.tbAdd1);
+        bands->DataSet()->Edit();
+        bands->AgemaxField()->SetValue(10);
+        bands->DataSet()->Post();
+        QVERIFY(!frm.close());
+        QVERIFY(frm.isVisible());
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\n年龄段\"新的年龄段\"的年龄下限必须小于年龄上限.\t"));
+        click(frm.tbDelete1);
+        click(frm.tbExit1);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(column("select ItemName || ' ' || Agemin || ' ' || Agemax from agecount"), QStringList{"新的年龄段 20 30"});
     }
 
     // The window at 800 by 600 and an empty company.
