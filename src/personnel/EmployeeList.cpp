@@ -1,6 +1,7 @@
 #include "personnel/EmployeeList.h"
 
 #include "personnel/EmployeeImporter.h"
+#include "personnel/Transfers.h"
 #include "personnel/Trials.h"
 
 namespace {
@@ -147,6 +148,24 @@ bool TEmployeeList::SaveTrialCallback(REmpTrial &r)
         TestDateFld()->SetValue(EmpRows::orNull(r.TestDate));
         TestmanFld()->SetValue(r.Testman);
         TryResultFld()->SetValue(r.TryResult);
+    });
+    return true;
+}
+
+bool TEmployeeList::SaveTransferCallback(RPostmove &r)
+{
+    if (!TPostmoveSet::SaveTransfer(r))
+        return false;
+    // An edited transfer moves him only when it is his latest: the row takes
+    // what is stored.
+    REmployee now;
+    if (!ReadEmployee(r.EmpId, now))
+        return true;
+    updateRow(r.EmpId, [&] {
+        DeptIdFld()->SetValue(EmpRows::orNull(now.DutyDeptId));
+        DutyDeptCodeFld()->SetValue(now.DutyDeptCode);
+        DutyDeptNameFld()->SetValue(now.DutyDeptName);
+        DutyNameFld()->SetValue(now.DutyName);
     });
     return true;
 }

@@ -20,6 +20,7 @@
 #include "personnel/EmployeeList.h"
 #include "personnel/ViewRights.h"
 #include "report/Reports.h"
+#include "data/RecordSetModel.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/ImportWindow.h"
 #include "toolkit/MessageBoxes.h"
@@ -27,6 +28,7 @@
 #include "toolkit/ReporterFrm.h"
 #include "toolkit/Shell.h"
 #include "toolkit/TreeViews.h"
+#include "windows/Broadcast.h"
 #include "windows/EmpFindFrm.h"
 #include "windows/ListGlueWindows.h"
 #include "windows/EmponListFrm.h"
@@ -40,6 +42,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -678,6 +681,25 @@ private Q_SLOTS:
         click(frm.tbExit1);
         QVERIFY(!frm.isVisible());
         QCOMPARE(column("select ItemName || ' ' || Agemin || ' ' || Agemax from agecount"), QStringList{"新的年龄段 20 30"});
+    }
+
+    // The label broadcast (0xA001) relabels the columns and the categories
+    // named after the changed captions.
+    void labelBroadcast()
+    {
+        const TFieldCaptions saved = gFieldCaptions;
+        RecordingSink sink;
+        QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
+        gFieldCaptions.Code = QStringLiteral("工号");
+        gFieldCaptions.Duty = QStringLiteral("职位");
+        gFieldCaptions.S[0] = QStringLiteral("爱好");
+        TBroadcast::Send(TBroadcast::CaptionsChanged);
+        const int column = frm->Grid1->Model()->columnOf("Code");
+        QCOMPARE(frm->Grid1->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("工号"));
+        QCOMPARE(frm->List()->SFld(1)->DisplayLabel(), QStringLiteral("爱好"));
+        QCOMPARE(frm->CategoryNode(TEmpCategory::Duty)->text(0), QStringLiteral("职位"));
+        gFieldCaptions = saved;
+        frm->close();
     }
 
     // The window at 800 by 600 and an empty company.
