@@ -21,6 +21,10 @@
 #include "windows/EmponListFrm.h"
 #include "windows/StatisticianFrm.h"
 #include "personnel/EmployeeList.h"
+#include "personnel/DisbackEditFrm.h"
+#include "data/MessageSink.h"
+#include "windows/HintFra.h"
+#include <QPointer>
 #include "windows/LoginFrm.h"
 #include "windows/OperatorsFrm.h"
 #include "windows/OptionEditorFrm.h"
@@ -55,6 +59,15 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("Rewards"), [](QWidget *owner) { RecordWindows::OpenRewards(owner); });
     set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
     set(QStringLiteral("Assessments"), [](QWidget *owner) { RecordWindows::OpenAssessments(owner); });
+    set(QStringLiteral("Leavings"), [](QWidget *owner) { RecordWindows::OpenLeavings(owner); });
+    set(QStringLiteral("Certificates"), [](QWidget *owner) { RecordWindows::OpenCertificates(owner); });
+    set(QStringLiteral("Transfers"), [](QWidget *owner) { RecordWindows::OpenTransfers(owner); });
+    set(QStringLiteral("Trials"), [](QWidget *owner) { RecordWindows::OpenTrials(owner); });
+    set(QStringLiteral("RecruitJobs"), [](QWidget *owner) { RecordWindows::OpenZpjobs(owner); });
+    set(QStringLiteral("Applicants"), [](QWidget *owner) { RecordWindows::OpenApplications(owner); });
+    set(QStringLiteral("Trains"), [](QWidget *owner) { RecordWindows::OpenTrainings(owner); });
+    set(QStringLiteral("TrainCourses"), [](QWidget *owner) { RecordWindows::OpenTrainCourses(owner); });
+    set(QStringLiteral("TrainOrgans"), [](QWidget *owner) { RecordWindows::OpenTrainOrgans(owner); });
     set(QStringLiteral("SalaryAccounts"), [](QWidget *owner) { TgzAccountListFrm::Open(owner); });
     set(QStringLiteral("EmployeeAccounts"), [](QWidget *owner) { TgzAccountempFrm::Open(owner); });
     set(QStringLiteral("SalaryDetails"), [](QWidget *owner) { TgzAccountableEmpFrm::Open(owner); });
@@ -84,16 +97,41 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
 
     // The windows the employee list opens for its current employee.
     TEmponListFrm::TOpeners &list = TEmponListFrm::Openers();
-    list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacationFor(frm, frm->CurrentEmployeeId()); };
-    list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewRewardFor(frm, frm->CurrentEmployeeId()); };
-    list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessmentFor(frm, frm->CurrentEmployeeId()); };
+    list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacation(frm, frm->CurrentEmployeeId()); };
+    list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewReward(frm, frm->CurrentEmployeeId()); };
+    list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessment(frm, frm->CurrentEmployeeId()); };
+    // After "调职" the row shows where the employee is now.
+    list.Transfer = [](TEmponListFrm *frm) {
+        const int empId = frm->CurrentEmployeeId();
+        RecordWindows::NewTransfer(frm, empId, [list = QPointer<TEmponListFrm>(frm), empId](int) {
+            if (list)
+                list->List()->ShowPlacement(empId);
+            MessageSink().show(MsgKind::Information, QStringLiteral("信息"), QStringLiteral("\r\n数据已成功保存.\t\t"),
+                               MsgButtons::Ok);
+        });
+    };
+    // "离职": saved through the list, which updates the row.
+    list.Leaving = [](TEmponListFrm *frm) {
+        TEmployeeList *rows = frm->List();
+        TDisbackOps ops;
+        ops.SaveLeaving = [rows](REmpback &r) { return rows->SaveLeavingCallback(r); };
+        ops.CancelLeaving = [rows](const REmpback &r) { return rows->CancelLeavingCallback(r); };
+        auto *editor = new TDisbackEditFrm(ops, frm);
+        editor->SetCloseAfterSave(true);
+        if (editor->NewLeaving(rows->AsEmployee()))
+            editor->show();
+        else
+            editor->close();
+    };
     list.Statistics = [](TEmponListFrm *frm) {
         auto *stat = new TStatisticianFrm(frm);
         stat->show();
         stat->SetSource(frm->List());
     };
     // Owned by the application, not by the list.
-    list.VacationList = [](TEmponListFrm *frm) { RecordWindows::OpenVacationsOf(frm->parentWidget(), frm->CurrentEmployeeId()); };
+    list.VacationList = [](TEmponListFrm *frm) { RecordWindows::OpenVacations(frm->parentWidget(), frm->CurrentEmployeeId()); };
+    list.TransferList = [](TEmponListFrm *frm) { RecordWindows::OpenTransfers(frm->parentWidget(), frm->CurrentEmployeeId()); };
+    TCertificateHint::OpenReminder = [](QWidget *owner) { RecordWindows::OpenCertificates(owner, true); };
 
     // Department fields pick through the department window, employee
     // fields through the employee picker.

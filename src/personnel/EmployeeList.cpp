@@ -158,16 +158,21 @@ bool TEmployeeList::SaveTransferCallback(RPostmove &r)
         return false;
     // An edited transfer moves him only when it is his latest: the row takes
     // what is stored.
+    ShowPlacement(r.EmpId);
+    return true;
+}
+
+void TEmployeeList::ShowPlacement(int empId)
+{
     REmployee now;
-    if (!ReadEmployee(r.EmpId, now))
-        return true;
-    updateRow(r.EmpId, [&] {
+    if (!ReadEmployee(empId, now))
+        return;
+    updateRow(empId, [&] {
         DeptIdFld()->SetValue(EmpRows::orNull(now.DutyDeptId));
         DutyDeptCodeFld()->SetValue(now.DutyDeptCode);
         DutyDeptNameFld()->SetValue(now.DutyDeptName);
         DutyNameFld()->SetValue(now.DutyName);
     });
-    return true;
 }
 
 bool TEmployeeList::RemoveTrialCallback(const REmpTrial &r)

@@ -33,19 +33,6 @@ void refuse(const QString &text, QWidget *focus)
         focus->setFocus();
 }
 
-QString shown(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid())
-        return QString();
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
-bool isEmpty(const QVariant &v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
-
 } // namespace
 
 TRecordEditFrm::TRecordEditFrm(const TRecordEditorDef &def, const TRecordEditorOps &ops, const QString &keyField, QWidget *parent)
@@ -128,51 +115,7 @@ QWidget *TRecordEditFrm::buildEdit()
     scroll->setWidgetResizable(true);
     auto *inner = new QWidget(scroll);
     auto *form = new QFormLayout(inner);
-    for (const TEditField &f : std::as_const(m_def.Fields)) {
-        QWidget *w = nullptr;
-        switch (f.Kind) {
-        case TEditKind::ReadOnly: {
-            auto *e = new QLineEdit(inner);
-            e->setReadOnly(true);
-            w = e;
-            break;
-        }
-        case TEditKind::Text:
-            w = new QLineEdit(inner);
-            break;
-        case TEditKind::Number: {
-            auto *e = new QLineEdit(inner);
-            auto *v = new QDoubleValidator(e);
-            v->setNotation(QDoubleValidator::StandardNotation);
-            e->setValidator(v);
-            w = e;
-            break;
-        }
-        case TEditKind::Memo: {
-            auto *m = new QPlainTextEdit(inner);
-            m->setMaximumHeight(90);
-            w = m;
-            break;
-        }
-        case TEditKind::Date:
-        case TEditKind::OptionalDate: {
-            auto *d = new TqxDateTimePicker(inner);
-            d->SetShowCheckbox(f.Kind == TEditKind::OptionalDate);
-            w = d;
-            break;
-        }
-        case TEditKind::PickList:
-        case TEditKind::Values: {
-            auto *c = new TqxComboBox(inner);
-            c->SetDropDownList(false);
-            w = c;
-            break;
-        }
-        }
-        w->setObjectName(QStringLiteral("edit") + f.Name);
-        form->addRow(f.Caption, w);
-        m_editors.insert(f.Name, w);
-    }
+    m_fields = new TRecordFields(m_def.Fields, inner, form);
     scroll->setWidget(inner);
     box->addWidget(scroll, 1);
     auto *buttons = new QHBoxLayout;
@@ -207,7 +150,7 @@ void TRecordEditFrm::ShowRecord(const QVariantMap &values)
 {
     m_values = values;
     for (const TEditField &f : std::as_const(m_def.Fields))
-        m_views.value(f.Name)->setText(shown(values.value(f.Name)));
+        m_views.value(f.Name)->setText(TRecordFields::Shown(values.value(f.Name)));
     showFace(false);
 }
 
@@ -218,7 +161,7 @@ void TRecordEditFrm::NewRecord(const QVariantMap &employee)
     if (m_def.NewDefaults)
         m_def.NewDefaults(v);
     m_values = v;
-    fillEdit(v);
+    m_fields->Fill(v);
     showFace(true);
 }
 
@@ -226,110 +169,19 @@ void TRecordEditFrm::EditRecord()
 {
     if (m_values.value(m_keyField).toInt() <= 0)
         return;
-    fillEdit(m_values);
+    m_fields->Fill(m_values);
     showFace(true);
 }
 
-void TRecordEditFrm::fillEdit(const QVariantMap &values)
-{
-    for (const TEditField &f : std::as_const(m_def.Fields)) {
-        QWidget *w = m_editors.value(f.Name);
-        const QVariant v = values.value(f.Name);
-        switch (f.Kind) {
-        case TEditKind::ReadOnly:
-        case TEditKind::Text:
-        case TEditKind::Number:
-            static_cast<QLineEdit *>(w)->setText(shown(v));
-            break;
-        case TEditKind::Memo:
-            static_cast<QPlainTextEdit *>(w)->setPlainText(shown(v));
-            break;
-        case TEditKind::Date:
-        case TEditKind::OptionalDate:
-            static_cast<TqxDateTimePicker *>(w)->SetAsDate(v);
-            break;
-        case TEditKind::PickList:
-        case TEditKind::Values: {
-            auto *c = static_cast<TqxComboBox *>(w);
-            c->clear();
-            QStringList lines;
-            RunCommand([&] {
-                lines = f.Kind == TEditKind::PickList ? gPickLists.Lines(f.PickList)
-                                                      : (f.Values ? f.Values().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
-                                                                  : QStringList());
-            });
-            c->addItems(lines);
-            c->setEditText(shown(v));
-            break;
-        }
-        }
-    }
-}
-
-QVariant TRecordEditFrm::editValue(const TEditField &f) const
-{
-    QWidget *w = m_editors.value(f.Name);
-    switch (f.Kind) {
-    case TEditKind::ReadOnly: return m_values.value(f.Name);
-    case TEditKind::Text: return static_cast<QLineEdit *>(w)->text().trimmed();
-    case TEditKind::Number: {
-        const QString text = static_cast<QLineEdit *>(w)->text().trimmed();
-        return text.isEmpty() ? QVariant() : QVariant(text.toDouble());
-    }
-    case TEditKind::Memo: return static_cast<QPlainTextEdit *>(w)->toPlainText();
-    case TEditKind::Date:
-    case TEditKind::OptionalDate: return static_cast<TqxDateTimePicker *>(w)->AsDate();
-    case TEditKind::PickList:
-    case TEditKind::Values: return static_cast<TqxComboBox *>(w)->currentText().trimmed();
-    }
-    return {};
-}
-
-QVariantMap TRecordEditFrm::fromEdit() const
-{
-    QVariantMap v = m_values;
-    for (const TEditField &f : std::as_const(m_def.Fields))
-        v.insert(f.Name, editValue(f));
-    return v;
-}
-
-void TRecordEditFrm::SetEditValue(const QString &name, const QVariant &value)
-{
-    for (const TEditField &f : std::as_const(m_def.Fields)) {
-        if (f.Name != name)
-            continue;
-        QVariantMap v = fromEdit();
-        v.insert(name, value);
-        QWidget *w = m_editors.value(name);
-        switch (f.Kind) {
-        case TEditKind::Date:
-        case TEditKind::OptionalDate:
-            static_cast<TqxDateTimePicker *>(w)->SetAsDate(value);
-            break;
-        case TEditKind::Memo:
-            static_cast<QPlainTextEdit *>(w)->setPlainText(shown(value));
-            break;
-        case TEditKind::PickList:
-        case TEditKind::Values:
-            static_cast<TqxComboBox *>(w)->setEditText(shown(value));
-            break;
-        default:
-            static_cast<QLineEdit *>(w)->setText(shown(value));
-        }
-    }
-}
+void TRecordEditFrm::SetEditValue(const QString &name, const QVariant &value) { m_fields->Set(name, value); }
 
 bool TRecordEditFrm::Confirm()
 {
     if (m_def.SaveRight)
         gOperator.CheckRight(m_def.SaveRight);
-    QVariantMap v = fromEdit();
-    for (const TEditField &f : std::as_const(m_def.Fields)) {
-        if (!f.Required.isEmpty() && isEmpty(v.value(f.Name))) {
-            refuse(f.Required, m_editors.value(f.Name));
-            return false;
-        }
-    }
+    QVariantMap v = m_fields->Values();
+    if (!m_fields->CheckRequired(v))
+        return false;
     if (m_def.Check && !m_def.Check(v))
         return false;
     if (!m_ops.Save || !m_ops.Save(v)) {

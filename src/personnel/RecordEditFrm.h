@@ -5,6 +5,7 @@
 // (fields, required fields with their messages, rights, texts, report group)
 // is a TRecordEditorDef; the record travels as its field values by name.
 
+#include "personnel/RecordFieldsFra.h"
 #include "toolkit/BaseWindows.h"
 
 #include <QHash>
@@ -16,27 +17,6 @@ class QPushButton;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
-
-// How a field is shown and typed in the edit face.
-enum class TEditKind {
-    ReadOnly,       // shown, never typed (the employee's code and name)
-    Text,
-    Memo,
-    Date,           // a date that is always there
-    OptionalDate,   // with a check box: unchecked is no date
-    PickList,       // a drop-down of a pick list, with a typed text
-    Values,         // a drop-down of the values stored so far, with a typed text
-    Number
-};
-
-struct TEditField {
-    QString Name;      // the record set's field
-    QString Caption;
-    TEditKind Kind = TEditKind::Text;
-    int PickList = -1;                   // TEditKind::PickList
-    std::function<QString()> Values;     // TEditKind::Values: lines
-    QString Required;                    // the message when left empty
-};
 
 struct TRecordEditorDef {
     QString Caption;
@@ -90,7 +70,8 @@ public:
 
     const QVariantMap &Values() const { return m_values; }
     bool Editing() const;
-    QWidget *EditControl(const QString &name) const { return m_editors.value(name); }
+    QWidget *EditControl(const QString &name) const { return m_fields->Control(name); }
+    TRecordFields *Fields() const { return m_fields; }
     QLabel *ViewLabel(const QString &name) const { return m_views.value(name); }
     // Sets a control of the edit face as a person would type it.
     void SetEditValue(const QString &name, const QVariant &value);
@@ -105,16 +86,13 @@ protected:
 private:
     QWidget *buildView();
     QWidget *buildEdit();
-    void fillEdit(const QVariantMap &values);
-    QVariantMap fromEdit() const;
-    QVariant editValue(const TEditField &f) const;
     void showFace(bool edit);
 
     TRecordEditorDef m_def;
     TRecordEditorOps m_ops;
     QString m_keyField;
     QVariantMap m_values;
-    QHash<QString, QWidget *> m_editors;
+    TRecordFields *m_fields = nullptr;
     QHash<QString, QLabel *> m_views;
     QToolBar *ToolBar1;
     bool m_closeAfterSave = false;

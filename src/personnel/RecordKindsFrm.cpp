@@ -1,267 +1,17 @@
 #include "personnel/RecordKindsFrm.h"
 
-#include "admin/KeyValues.h"
-#include "admin/PickLists.h"
-#include "data/Clock.h"
-#include "data/MessageSink.h"
-#include "data/qxLib.h"
-#include "personnel/Employees.h"
-#include "personnel/RecordEditFrm.h"
-#include "personnel/RecordListFrm.h"
-#include "personnel/RecordLists.h"
-#include "toolkit/MessageBoxes.h"
-#include "toolkit/UisLookup.h"
+#include "personnel/DisbackEditFrm.h"
+#include "personnel/RecordKindOpsFrm.h"
 
 #include <memory>
 
+using namespace RecordKinds;
+
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-QString framed(const char *text) { return QLatin1Char('\r') + S(text) + QLatin1Char('\t'); }
-
-// The record as the values of its register's fields, and back.
-template <class R>
-QVariantMap toValues(const TRegisterDef<R> &def, const R &r)
-{
-    QVariantMap v;
-    for (const TRegisterColumn<R> &c : def.Columns)
-        if (c.Get)
-            v.insert(c.Name, c.Get(r));
-    return v;
-}
-template <class R>
-R fromValues(const TRegisterDef<R> &def, const QVariantMap &v)
-{
-    R r{};
-    for (const TRegisterColumn<R> &c : def.Columns)
-        if (c.Set && v.contains(c.Name))
-            c.Set(r, v.value(c.Name));
-    return r;
-}
-
-// The employee picker; the employee's key, code and name.
-bool pickEmployee(QWidget *owner, QVariantMap &out)
-{
-    int picked = 0;
-    LookupPickers::Open(TLookupKind::Employee, owner, TLookupRecord(), [&picked](const TLookupRecord &r) {
-        picked = r.Id.toInt();
-        return picked > 0;
-    });
-    REmployee e;
-    if (picked <= 0 || !TEmployeeSet::ReadEmployee(picked, e))
-        return false;
-    out.insert(QStringLiteral("EmpId"), e.Id);
-    out.insert(QStringLiteral("EmpCode"), e.Code);
-    out.insert(QStringLiteral("EmpName"), e.Name);
-    return true;
-}
-
-// A register kind's list behind its list window: the list glue of the
-// kind, its editor and the counts of the quick links.
-template <class L, class Set, class R>
-class TKindOps : public IRecordListOps {
-public:
-    TKindOps(TRecordEditorDef editor, const QString &keyField) : m_editor(std::move(editor)), m_keyField(keyField)
-    {
-        m_list.OnEdit = [this](const R &r, const typename L::Callbacks &c) { openEditor(r, c, false); };
-    }
-
-    TDataSet *Rows() override { return m_list.DataSet(); }
-    TCustomWhere *Where() override { return m_list.Where(); }
-    int Search() override { return m_list.Search(); }
-    int CountWith(const QVariantMap &filter) override
-    {
-        L other;
-        other.Where()->Clear();
-        for (auto it = filter.cbegin(); it != filter.cend(); ++it)
-            other.Where()->FieldByName(it.key())->SetValue(it.value());
-        return other.Search();
-    }
-    void New(QWidget *owner) override
-    {
-        m_owner = owner;
-        QVariantMap employee;
-        if (!pickEmployee(owner, employee))
-            return;
-        typename L::Callbacks c;
-        c.Save = [this](R &rec) { return m_list.SaveRecord(rec); };
-        c.Prior = [this](const R &from, R &out) { return m_list.PriorRecord(from, out); };
-        c.Next = [this](const R &from, R &out) { return m_list.NextRecord(from, out); };
-        TRecordEditFrm *editor = openEditor(R{}, c, true);
-        editor->NewRecord(employee);
-    }
-    void Edit(QWidget *owner) override
-    {
-        m_owner = owner;
-        m_list.Edit();
-    }
-    // A new record of one employee, opened from a window of his (the
-    // employee list): after the save "数据已成功保存" and the editor closes.
-    TRecordEditFrm *NewFor(QWidget *owner, const QVariantMap &employee)
-    {
-        m_owner = owner;
-        typename L::Callbacks c;
-        c.Save = [this](R &rec) {
-            if (!m_list.SaveRecord(rec))
-                return false;
-            MessageSink().show(MsgKind::Information, QStringLiteral("信息"), S("\r\n数据已成功保存.\t\t"), MsgButtons::Ok);
-            return true;
-        };
-        c.Prior = [](const R &, R &) { return false; };
-        c.Next = [](const R &, R &) { return false; };
-        TRecordEditFrm *editor = openEditor(R{}, c, true);
-        editor->SetCloseAfterSave(true);
-        editor->NewRecord(employee);
-        return editor;
-    }
-    bool Delete() override { return m_list.Delete(); }
-    bool PrintList() override { return m_list.PrintList(); }
-
-protected:
-    L m_list;
-
-private:
-    TRecordEditFrm *openEditor(const R &r, const typename L::Callbacks &c, bool isNew)
-    {
-        const TRegisterDef<R> &def = Set::Def();
-        TRecordEditorOps ops;
-        ops.Save = [c, &def](QVariantMap &v) {
-            R rec = fromValues(def, v);
-            if (!c.Save(rec))
-                return false;
-            v = toValues(def, rec);
-            return true;
-        };
-        ops.Prior = [c, &def](const QVariantMap &from, QVariantMap &out) {
-            R rec;
-            if (!c.Prior(fromValues(def, from), rec))
-                return false;
-            out = toValues(def, rec);
-            return true;
-        };
-        ops.Next = [c, &def](const QVariantMap &from, QVariantMap &out) {
-            R rec;
-            if (!c.Next(fromValues(def, from), rec))
-                return false;
-            out = toValues(def, rec);
-            return true;
-        };
-        const QString keyField = m_keyField;
-        ops.Delete = [this, keyField](const QVariantMap &v) {
-            const int key = v.value(keyField).toInt();
-            if (!Set::Remove(key))
-                return false;
-            TDataSet *ds = m_list.DataSet();
-            if (ds->Active() && ds->Locate(keyField, key))
-                ds->Delete();
-            return true;
-        };
-        ops.Reload = [keyField, &def](QVariantMap &v) {
-            R rec;
-            if (!Set::Fetch(v.value(keyField).toInt(), 0, rec))
-                return false;
-            v = toValues(def, rec);
-            return true;
-        };
-        ops.Print = [this, keyField](const QVariantMap &v) {
-            TDataSet *ds = m_list.DataSet();
-            if (ds->Active() && ds->Locate(keyField, v.value(keyField)))
-                m_list.PrintOne();
-        };
-        QWidget *owner = m_owner;
-        ops.PickEmployee = [owner](QVariantMap &out) { return pickEmployee(owner, out); };
-        auto *editor = new TRecordEditFrm(m_editor, ops, keyField, owner);
-        if (!isNew)
-            editor->ShowRecord(toValues(def, r));
-        editor->show();
-        return editor;
-    }
-
-    TRecordEditorDef m_editor;
-    QString m_keyField;
-    QWidget *m_owner = nullptr;
-};
-
-QVariantMap thisMonth(const char *from, const char *to)
-{
-    return {{QString::fromLatin1(from), MonthStart()}, {QString::fromLatin1(to), MonthEnd()}};
-}
-
-TListFilter text(const char *caption, const char *field) { return {S(caption), TFilterControl::Text, QString::fromLatin1(field)}; }
-TListFilter codeFilter() { return {gFieldCaptions.Code, TFilterControl::Text, QStringLiteral("EmpCode")}; }
-TListFilter pick(const char *caption, const char *field, int list)
-{
-    TListFilter f{S(caption), TFilterControl::PickList, QString::fromLatin1(field)};
-    f.PickList = list;
-    return f;
-}
-TListFilter values(const char *caption, const char *field, std::function<QString()> source)
-{
-    TListFilter f{S(caption), TFilterControl::Values, QString::fromLatin1(field)};
-    f.Values = std::move(source);
-    return f;
-}
-TListFilter dates(const char *caption, const char *from, const char *to, const char *between = "截止")
-{
-    TListFilter f{S(caption), TFilterControl::DateRange, QString::fromLatin1(from), QString::fromLatin1(to)};
-    f.Caption2 = S(between);
-    return f;
-}
-TListFilter numbers(const char *caption, const char *from, const char *to)
-{
-    TListFilter f{S(caption), TFilterControl::NumberRange, QString::fromLatin1(from), QString::fromLatin1(to)};
-    f.Caption2 = S("至");
-    return f;
-}
-TListFilter choice(const char *caption, const char *field, const QStringList &choices)
-{
-    TListFilter f{S(caption), TFilterControl::Choice, QString::fromLatin1(field)};
-    f.Choices = choices;
-    return f;
-}
-TListLink link(const char *format, std::function<QVariantMap()> values) { return {S(format), std::move(values)}; }
-
-TEditField field(const char *name, const char *caption, TEditKind kind, const char *required = nullptr)
-{
-    TEditField f{QString::fromLatin1(name), S(caption), kind};
-    if (required)
-        f.Required = S(required);
-    return f;
-}
-TEditField codeField() { return {QStringLiteral("EmpCode"), gFieldCaptions.Code, TEditKind::ReadOnly}; }
-TEditField pickField(const char *name, const char *caption, int list, const char *required = nullptr)
-{
-    TEditField f = field(name, caption, TEditKind::PickList, required);
-    f.PickList = list;
-    return f;
-}
-TEditField valuesField(const char *name, const char *caption, std::function<QString()> source, const char *required = nullptr)
-{
-    TEditField f = field(name, caption, TEditKind::Values, required);
-    f.Values = std::move(source);
-    return f;
-}
-std::function<QString()> labelledList(const char *label)
-{
-    return [label] { return gPickLists.GetListByLabel(S(label)); };
-}
-
-void setNow(QVariantMap &v, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        v.insert(QString::fromLatin1(n), QDateTime(ClockToday(), QTime(0, 0)));
-}
-
-TRecordListFrm *show(const TRecordListDef &def, IRecordListOps *ops, QWidget *owner)
-{
-    auto *frm = new TRecordListFrm(def, ops, owner);
-    frm->show();
-    return frm;
-}
 
 // ---- Contracts ---------------------------------------------------------------
 
-class TContractOps : public TKindOps<TContractList, TContractSet, RContract> {
+class TContractOps : public TKindOps<TContractList, RContract> {
 public:
     using TKindOps::TKindOps;
     bool CanImport() const override { return true; }
@@ -369,42 +119,120 @@ TRecordEditorDef testEditor()
     return d;
 }
 
-// A new record of the kind for one employee; the operations go with the
-// editor.
-template <class Ops>
-TRecordEditFrm *newRecordFor(Ops *ops, QWidget *owner, int empId)
+// ---- Leavings ----------------------------------------------------------------
+
+class TLeavingOps : public IRecordListOps {
+public:
+    TDataSet *Rows() override { return m_list.DataSet(); }
+    TCustomWhere *Where() override { return m_list.Where(); }
+    int Search() override { return m_list.Search(); }
+    int CountWith(const QVariantMap &filter) override
+    {
+        TEmpbackList other;
+        other.Where()->Clear();
+        for (auto it = filter.cbegin(); it != filter.cend(); ++it)
+            other.Where()->FieldByName(it.key())->SetValue(it.value());
+        return other.Search();
+    }
+    void New(QWidget *owner) override
+    {
+        REmployee e;
+        if (!pickLeaver(owner, e))
+            return;
+        TDisbackEditFrm *w = open(owner);
+        if (!w->NewLeaving(e))
+            w->close();
+    }
+    void Edit(QWidget *owner) override
+    {
+        if (m_list.DataSet()->IsEmpty())
+            return;
+        open(owner)->ShowRecord(m_list.AsData());
+    }
+    // Undoing a return or a leaving from the list needs the right to delete
+    // leavings.
+    bool Delete() override
+    {
+        if (!gOperator.CheckRight(23, false))
+            return false;
+        return m_list.Delete();
+    }
+    bool PrintList() override { return m_list.PrintList(); }
+
+private:
+    static bool pickLeaver(QWidget *owner, REmployee &e)
+    {
+        QVariantMap v;
+        return pickEmployee(owner, v) && TEmployeeSet::ReadEmployee(v.value(QStringLiteral("EmpId")).toInt(), e);
+    }
+    TDisbackEditFrm *open(QWidget *owner)
+    {
+        TDisbackOps ops;
+        ops.SaveLeaving = [this](REmpback &r) { return m_list.SaveLeavingRecord(r); };
+        ops.SaveReturn = [this](REmpback &r) { return m_list.SaveReturnRecord(r); };
+        ops.CancelLeaving = [this](const REmpback &r) { return m_list.CancelLeavingRecord(r); };
+        ops.DeleteReturn = [this](const REmpback &r) {
+            if (!TEmpbackSet::CancelReturn(r))
+                return false;
+            REmpback left = r;
+            left.BackId = 0;
+            left.Backdate = left.BackDeptId = QVariant();
+            left.BackDeptName = left.BackDuty = left.Backman = left.Backmarks = QString();
+            TDataSet *ds = m_list.DataSet();
+            if (ds->Active() && ds->Locate(QStringLiteral("Id"), left.JoutId)) {
+                ds->Edit();
+                m_list.SetAsData(left);
+                ds->Post();
+            }
+            return true;
+        };
+        ops.Prior = [this](const REmpback &from, REmpback &out) { return m_list.PriorRecord(from, out); };
+        ops.Next = [this](const REmpback &from, REmpback &out) { return m_list.NextRecord(from, out); };
+        ops.Print = [this](const REmpback &r) {
+            if (m_list.DataSet()->Locate(QStringLiteral("Id"), r.JoutId))
+                m_list.PrintOne();
+        };
+        ops.PickEmployee = [owner](REmployee &e) { return pickLeaver(owner, e); };
+        auto *w = new TDisbackEditFrm(ops, owner);
+        w->show();
+        return w;
+    }
+
+    TEmpbackList m_list;
+};
+
+// The editor of a new record of one employee, opened from a window of his
+// (the employee list): saved through the kind's own save, then
+// "数据已成功保存" and the editor closes.
+template <class Set, class R>
+void newRecordFor(const TRecordEditorDef &def, QWidget *owner, int empId)
 {
-    std::unique_ptr<Ops> owned(ops);
     REmployee e;
     if (empId <= 0 || !TEmployeeSet::ReadEmployee(empId, e))
-        return nullptr;
-    const QVariantMap employee{{QStringLiteral("EmpId"), e.Id}, {QStringLiteral("EmpCode"), e.Code},
-                               {QStringLiteral("EmpName"), e.Name}};
-    TRecordEditFrm *editor = ops->NewFor(owner, employee);
-    QObject::connect(editor, &QObject::destroyed, [ops] { delete ops; });
-    owned.release();
-    return editor;
+        return;
+    const TKindCodec<R> codec = registerCodec<Set, R>();
+    TRecordEditorOps ops;
+    ops.Save = [codec](QVariantMap &v) {
+        R r = codec.From(v);
+        if (!Set::Save(r))
+            return false;
+        v = codec.To(r);
+        MessageSink().show(MsgKind::Information, QStringLiteral("信息"), S("\r\n数据已成功保存.\t\t"), MsgButtons::Ok);
+        return true;
+    };
+    auto *editor = new TRecordEditFrm(def, ops, QStringLiteral("Id"), owner);
+    editor->SetCloseAfterSave(true);
+    editor->NewRecord({{QStringLiteral("EmpId"), e.Id}, {QStringLiteral("EmpCode"), e.Code}, {QStringLiteral("EmpName"), e.Name}});
+    editor->show();
 }
 
 } // namespace
 
 namespace RecordWindows {
 
-TRecordEditFrm *NewVacationFor(QWidget *owner, int empId)
-{
-    return newRecordFor(new TKindOps<TVacationList, TVacationSet, RVacation>(vacationEditor(), QStringLiteral("Id")), owner,
-                        empId);
-}
-
-TRecordEditFrm *NewRewardFor(QWidget *owner, int empId)
-{
-    return newRecordFor(new TKindOps<TRewardList, TRewardSet, RReward>(rewardEditor(), QStringLiteral("Id")), owner, empId);
-}
-
-TRecordEditFrm *NewAssessmentFor(QWidget *owner, int empId)
-{
-    return newRecordFor(new TKindOps<TTestList, TTestSet, RTest>(testEditor(), QStringLiteral("Id")), owner, empId);
-}
+void NewVacation(QWidget *owner, int empId) { newRecordFor<TVacationSet, RVacation>(vacationEditor(), owner, empId); }
+void NewReward(QWidget *owner, int empId) { newRecordFor<TRewardSet, RReward>(rewardEditor(), owner, empId); }
+void NewAssessment(QWidget *owner, int empId) { newRecordFor<TTestSet, RTest>(testEditor(), owner, empId); }
 
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
 {
@@ -427,14 +255,14 @@ TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
     };
     d.Links = {link("失效(%1)", hint("失效")), link("有效(%1)", hint("有效")), link("无固定期限(%1)", hint("无固定期限")),
                link("本周到期(%1)", hint("本周到期")), link("下周到期(%1)", hint("下周到期"))};
-    auto *frm = show(d, new TContractOps(contractEditor(), QStringLiteral("ContractId")), owner);
+    auto *frm = show(d, new TContractOps(contractEditor(), registerCodec<TContractSet, RContract>(), QStringLiteral("ContractId")), owner);
     if (reminder)
         frm->SetFilter(QStringLiteral("InvalidHint"), S("提醒"));
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
 
-TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode)
+TRecordListFrm *OpenRewards(QWidget *owner, int empId)
 {
     TRecordListDef d;
     d.Caption = S("奖惩记录");
@@ -451,14 +279,14 @@ TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode)
                  dates("撤消日期", "CancelDate1", "CancelDate2", "截止日期"),
                  text("批准部门", "SanctionDept")};
     d.Links = {link("本月奖惩(%1)", [] { return thisMonth("GrantDate1", "GrantDate2"); })};
-    auto *frm = show(d, new TKindOps<TRewardList, TRewardSet, RReward>(rewardEditor(), QStringLiteral("Id")), owner);
-    if (!empCode.isEmpty())
-        frm->SetFilter(QStringLiteral("EmpCode"), empCode);
+    if (empId > 0)
+        d.Fixed.insert(QStringLiteral("EmpId"), empId);
+    auto *frm = show(d, new TKindOps<TRewardList, RReward>(rewardEditor(), registerCodec<TRewardSet, RReward>(), QStringLiteral("Id")), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
 
-TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode, int empId)
+TRecordListFrm *OpenVacations(QWidget *owner, int empId)
 {
     TRecordListDef d;
     d.Caption = S("休假记录");
@@ -470,16 +298,12 @@ TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode, int empId)
                  pick("休假类型", "Typ", plVacationType),
                  pick("批准人", "Sanctionman", plApprover),
                  text("备    注", "Remarks")};
-    auto *frm = show(d, new TKindOps<TVacationList, TVacationSet, RVacation>(vacationEditor(), QStringLiteral("Id")), owner);
-    if (!empCode.isEmpty())
-        frm->SetFilter(QStringLiteral("EmpCode"), empCode);
     if (empId > 0)
-        frm->SetFixedCondition(QStringLiteral("EmpId"), empId);
+        d.Fixed.insert(QStringLiteral("EmpId"), empId);
+    auto *frm = show(d, new TKindOps<TVacationList, RVacation>(vacationEditor(), registerCodec<TVacationSet, RVacation>(), QStringLiteral("Id")), owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }
-
-TRecordListFrm *OpenVacationsOf(QWidget *owner, int empId) { return OpenVacations(owner, QString(), empId); }
 
 TRecordListFrm *OpenAssessments(QWidget *owner)
 {
@@ -497,7 +321,23 @@ TRecordListFrm *OpenAssessments(QWidget *owner)
                  pick("考 核 人", "Tesman", plApprover),
                  numbers("考核成绩", "Tesmark1", "Tesmark2"),
                  text("备    注", "Tesnote")};
-    auto *frm = show(d, new TKindOps<TTestList, TTestSet, RTest>(testEditor(), QStringLiteral("Id")), owner);
+    auto *frm = show(d, new TKindOps<TTestList, RTest>(testEditor(), registerCodec<TTestSet, RTest>(), QStringLiteral("Id")), owner);
+    RunCommand([frm] { frm->Query(); });
+    return frm;
+}
+
+TRecordListFrm *OpenLeavings(QWidget *owner)
+{
+    TRecordListDef d;
+    d.Caption = S("离职记录");
+    d.LayoutId = 12;
+    d.Filters = {dates("离职日期", "DisDate1", "DisDate2", "截    止"),
+                 dates("复职日期", "BackDate1", "BackDate2", "截    止"),
+                 pick("批准人", "Backman", plApprover),
+                 text("备    注", "Backmarks")};
+    d.Links = {link("本月离职(%1)", [] { return thisMonth("DisDate1", "DisDate2"); }),
+               link("本月复职(%1)", [] { return thisMonth("BackDate1", "BackDate2"); })};
+    auto *frm = show(d, new TLeavingOps, owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
 }

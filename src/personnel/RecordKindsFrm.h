@@ -3,24 +3,52 @@
 // list window and an editor described by the tables of its kind.
 
 #include <QString>
+#include <functional>
 
 class QWidget;
-class TRecordEditFrm;
 class TRecordListFrm;
+struct REmpjoin;
 
 namespace RecordWindows {
 
 // "合同库" (the query run at once) or "合同提醒" (only contracts due for a
 // reminder).
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder = false);
-TRecordListFrm *OpenRewards(QWidget *owner, const QString &empCode = QString());
-TRecordListFrm *OpenVacations(QWidget *owner, const QString &empCode = QString(), int empId = 0);
+// The lists of one employee when empId is above 0 (his key, whatever his
+// code), of everyone otherwise.
+// "证照库" or "证照提醒" (only certificates due for a reminder).
+TRecordListFrm *OpenCertificates(QWidget *owner, bool reminder = false);
+TRecordListFrm *OpenRewards(QWidget *owner, int empId = 0);
+TRecordListFrm *OpenVacations(QWidget *owner, int empId = 0);
+TRecordListFrm *OpenTransfers(QWidget *owner, int empId = 0);
 TRecordListFrm *OpenAssessments(QWidget *owner);
-// The vacations of one employee, by his key.
-TRecordListFrm *OpenVacationsOf(QWidget *owner, int empId);
-// The editor of a new record of one employee (nullptr when he is gone).
-TRecordEditFrm *NewVacationFor(QWidget *owner, int empId);
-TRecordEditFrm *NewRewardFor(QWidget *owner, int empId);
-TRecordEditFrm *NewAssessmentFor(QWidget *owner, int empId);
+// "离职记录": the leavings with their returns.
+TRecordListFrm *OpenLeavings(QWidget *owner);
+// "试用记录": probation.
+TRecordListFrm *OpenTrials(QWidget *owner);
+// "培训记录", "培训机构", "培训课程".
+TRecordListFrm *OpenTrainings(QWidget *owner);
+TRecordListFrm *OpenTrainOrgans(QWidget *owner);
+TRecordListFrm *OpenTrainCourses(QWidget *owner);
+// "招聘项目" and "面试记录".
+TRecordListFrm *OpenZpjobs(QWidget *owner);
+TRecordListFrm *OpenApplications(QWidget *owner);
+
+// The editor of a new transfer of the employee ("调职" of the employee
+// list): closes after the save; saved() receives the transfer's key.
+void NewTransfer(QWidget *owner, int empId, std::function<void(int)> saved = {});
+// The editors of a new vacation, reward and assessment of the employee
+// ("休假", "奖惩", "考核" of the employee list): "数据已成功保存" after the
+// save, then the editor closes.
+void NewVacation(QWidget *owner, int empId);
+void NewReward(QWidget *owner, int empId);
+void NewAssessment(QWidget *owner, int empId);
+
+// The hire record's dialogs, modal, saved through the opener's save: "入职"
+// and the salary data ("修改"; the standards numbers or nothing).  The
+// fields a dialog does not show keep their values; true when saved, the
+// saved record back in r.
+bool EditJoining(QWidget *owner, REmpjoin &r, const std::function<bool(REmpjoin &)> &save);
+bool EditSalaryData(QWidget *owner, REmpjoin &r, const std::function<bool(REmpjoin &)> &save);
 
 } // namespace RecordWindows

@@ -199,6 +199,15 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
         if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)); b && a->menu())
             b->setPopupMode(QToolButton::InstantPopup);
     }
+    if (!def.Actions.isEmpty()) {
+        ToolBar1->addSeparator();
+        for (const TListAction &extra : def.Actions) {
+            auto *a = new QAction(extra.Caption, this);
+            const auto run = extra.Run;
+            connect(a, &QAction::triggered, this, [this, run] { RunCommand([this, run] { run(this); }); });
+            ToolBar1->addAction(a);
+        }
+    }
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 
@@ -323,6 +332,8 @@ void TRecordListFrm::fillWhere()
 {
     TCustomWhere *where = m_ops->Where();
     where->Clear();
+    for (auto it = m_def.Fixed.cbegin(); it != m_def.Fixed.cend(); ++it)
+        where->FieldByName(it.key())->SetValue(it.value());
     for (const TListFilter &f : std::as_const(m_def.Filters)) {
         const QVariant v = controlValue(f, m_controls.value(f.Field));
         if (!v.isNull())
@@ -333,13 +344,6 @@ void TRecordListFrm::fillWhere()
                 where->FieldByName(f.Field2)->SetValue(v2);
         }
     }
-    for (auto it = m_fixed.cbegin(); it != m_fixed.cend(); ++it)
-        where->FieldByName(it.key())->SetValue(it.value());
-}
-
-void TRecordListFrm::SetFixedCondition(const QString &field, const QVariant &value)
-{
-    m_fixed.insert(field, value);
 }
 
 int TRecordListFrm::Query()
@@ -359,7 +363,10 @@ void TRecordListFrm::countLinks()
 {
     for (int i = 0; i < m_def.Links.size(); ++i) {
         const TListLink &l = m_def.Links.at(i);
-        m_counts[i] = l.Values ? m_ops->CountWith(l.Values()) : 0;
+        QVariantMap values = m_def.Fixed;
+        if (l.Values)
+            values.insert(l.Values());
+        m_counts[i] = l.Values ? m_ops->CountWith(values) : 0;
         Links.at(i)->setText(LinkText(i));
     }
 }

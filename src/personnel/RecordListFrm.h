@@ -49,12 +49,22 @@ struct TListLink {
     std::function<QVariantMap()> Values;
 };
 
+// A toolbar action of one kind ("培训机构" of the training records).
+struct TListAction {
+    QString Caption;
+    std::function<void(QWidget *owner)> Run;
+};
+
 struct TRecordListDef {
     QString Caption;
     int LayoutId = 0;
     QList<TListFilter> Filters;
     QList<TListLink> Links;
     int OptionPages = 0;   // the options editor's pages; 0: no "选项"
+    // Conditions every query and every link count keeps (one employee's
+    // records: his key).
+    QVariantMap Fixed;
+    QList<TListAction> Actions;
 };
 
 class IRecordListOps {
@@ -91,9 +101,6 @@ public:
     QString LinkText(int index) const;
     int LinkCount(int index) const { return m_counts.value(index); }
     void SetMoreConditions(bool on);
-    // A condition of the window itself, kept through every query and reset
-    // (a list of one employee's records: his key).
-    void SetFixedCondition(const QString &field, const QVariant &value);
 
     TDataSet *Rows() const;
     TDBGrid *Grid() const { return grdList1; }
@@ -117,5 +124,4 @@ private:
     QHash<QString, QWidget *> m_controls;    // by filter field
     QHash<QString, QWidget *> m_controls2;   // the second of a range
     QList<int> m_counts;
-    QVariantMap m_fixed;
 };

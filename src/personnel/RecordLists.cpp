@@ -111,6 +111,21 @@ TTrainList::TTrainList()
     m_name = [](const RTrain &r) { return r.TrnEmpname; };
 }
 
+TTrainOrganList::TTrainOrganList()
+    : TRecordList(listKind(29, kAskItem, 0, 0), &RTrainOrgan::OrganId, "OrganId",
+                  [](RTrainOrgan &r) { return TTrainOrganSet::Save(r); },
+                  [](const RTrainOrgan &r) { return TTrainOrganSet::Remove(r.OrganId); })
+{
+    m_name = [](const RTrainOrgan &r) { return r.Organization; };
+}
+
+TZpjobList::TZpjobList()
+    : TRecordList(listKind(35, kAskItem, 0, 0), &RZpjob::Id, "Id", [](RZpjob &r) { return TZpjobSet::Save(r); },
+                  [](const RZpjob &r) { return TZpjobSet::Remove(r.Id); })
+{
+    m_name = [](const RZpjob &r) { return r.JobName; };
+}
+
 TTrainCourseList::TTrainCourseList()
     : TRecordList(listKind(30, kAskRecord, 0, 0), &RTrainCourse::CourseId, "CourseId",
                   [](RTrainCourse &r) { return TTrainCourseSet::Save(r); },

@@ -246,6 +246,15 @@ public:
     TTrainList();
 };
 
+class TTrainOrganList : public TRecordList<TTrainOrganSet, RTrainOrgan> {
+public:
+    TTrainOrganList();
+};
+class TZpjobList : public TRecordList<TZpjobSet, RZpjob> {
+public:
+    TZpjobList();
+};
+
 // The generic list window's operations, in this order.
 class IViewList {
 public:

@@ -160,22 +160,31 @@ QString directionLabel(const QString &d)
 
 void TSortFrm::SetSortString(const QString &sort)
 {
-    // Items at commas and blanks; a quoted part stays one item.
-    QStringList items;
-    static const QRegularExpression re(QStringLiteral("\"[^\"]*\"|[^,\\s]+"));
-    for (auto it = re.globalMatch(sort); it.hasNext();) {
-        QString item = it.next().captured(0);
-        if (item.startsWith(QLatin1Char('"')))
-            item = item.mid(1, item.size() - 2);
-        items << item;
-    }
-    for (int k = 0; 2 * k + 1 < items.size(); ++k) {
-        const int row = m_names.indexOf(items.at(2 * k));
-        if (row < 0)
+    // Parts at commas: a field name (quoted when it holds blanks) and its
+    // direction, ascending when none is written ("EmpName, Qty DESC").
+    int k = 0;
+    for (const QString &raw : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString part = raw.trimmed();
+        QString name, rest;
+        if (part.startsWith(QLatin1Char('"'))) {
+            const int close = part.indexOf(QLatin1Char('"'), 1);
+            name = part.mid(1, close < 0 ? -1 : close - 1);
+            rest = close < 0 ? QString() : part.mid(close + 1);
+        } else {
+            const int blank = part.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            name = blank < 0 ? part : part.left(blank);
+            rest = blank < 0 ? QString() : part.mid(blank);
+        }
+        QString direction = rest.trimmed().toUpper();
+        if (direction.isEmpty())
+            direction = QStringLiteral("ASC");
+        const int row = m_names.indexOf(name);
+        if (row < 0 || (direction != QLatin1String("ASC") && direction != QLatin1String("DESC")))
             continue;
-        m_directions[row] = items.at(2 * k + 1);
-        m_list->topLevelItem(row)->setText(1, directionLabel(items.at(2 * k + 1)));
+        m_directions[row] = direction;
+        m_list->topLevelItem(row)->setText(1, directionLabel(direction));
         MoveRow(row, qMin(k, int(m_names.size()) - 1));
+        ++k;
     }
 }
 

@@ -200,9 +200,13 @@ private Q_SLOTS:
         QCOMPARE(menus, (QStringList{"文件(&F)", "人事(&R)", "工资(&G)", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
         QCOMPARE(w.HintText(), QStringLiteral("sa: 您好! 欢迎您使用本系统."));
         QVERIFY(w.PersonnelPanelShown());
-        // A window not in this build: its entries are disabled, nothing opens.
-        QVERIFY(!w.MenuAction("工资帐套")->isEnabled());
-        QVERIFY(!w.Button("201")->isEnabled());
+        // A window not in this build: its entries are disabled with the hint.
+        for (QAction *menu : w.menuBar()->actions())
+            for (QAction *a : menu->menu()->actions())
+                if (!a->isSeparator() && !a->isEnabled() && a->text() != QStringLiteral("重新登陆"))
+                    QCOMPARE(a->toolTip(), QStringLiteral("(此功能尚未提供)"));
+        QVERIFY(w.MenuAction("工资帐套")->isEnabled());
+        QVERIFY(w.Button("201")->isEnabled());
         QVERIFY(w.MenuAction("工资表")->isEnabled());
         QVERIFY(w.Button("203")->isEnabled());
         QVERIFY(w.MenuAction("退出系统")->isEnabled());

@@ -12,13 +12,19 @@
 #include "admin/Operator.h"
 #include "data/Clock.h"
 #include "maintenance/DemoCompany.h"
+#include "personnel/DisbackEditFrm.h"
 #include "personnel/RecordEditFrm.h"
 #include "personnel/RecordKindsFrm.h"
+#include "personnel/RecordDialogFrm.h"
 #include "personnel/RecordListFrm.h"
+#include "personnel/RecordPickFrm.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/ImageDialog.h"
 #include "toolkit/QxComboBox.h"
 #include "toolkit/QxDateTimePicker.h"
 #include "toolkit/UisLookup.h"
+#include "windows/DeptPickFrm.h"
+#include "personnel/Employees.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +35,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -39,6 +47,14 @@ TRecordListFrm *contracts(QWidget *o) { return RecordWindows::OpenContracts(o); 
 TRecordListFrm *rewards(QWidget *o) { return RecordWindows::OpenRewards(o); }
 TRecordListFrm *vacations(QWidget *o) { return RecordWindows::OpenVacations(o); }
 TRecordListFrm *assessments(QWidget *o) { return RecordWindows::OpenAssessments(o); }
+TRecordListFrm *certificates(QWidget *o) { return RecordWindows::OpenCertificates(o); }
+TRecordListFrm *transfers(QWidget *o) { return RecordWindows::OpenTransfers(o); }
+TRecordListFrm *trials(QWidget *o) { return RecordWindows::OpenTrials(o); }
+TRecordListFrm *trainings(QWidget *o) { return RecordWindows::OpenTrainings(o); }
+TRecordListFrm *organs(QWidget *o) { return RecordWindows::OpenTrainOrgans(o); }
+TRecordListFrm *courses(QWidget *o) { return RecordWindows::OpenTrainCourses(o); }
+TRecordListFrm *jobs(QWidget *o) { return RecordWindows::OpenZpjobs(o); }
+TRecordListFrm *applications(QWidget *o) { return RecordWindows::OpenApplications(o); }
 
 // The newest editor window.
 TRecordEditFrm *editorWindow()
@@ -69,6 +85,7 @@ private Q_SLOTS:
         o.photos = false;
         DemoCompany::Generate(o);
         gOperator.LoginId = QStringLiteral("chen");
+        InstallDepartmentPicker();
         // The employee picker hands the employee of the lowest key.
         LookupPickers::Install(TLookupKind::Employee, [](QWidget *, const TLookupRecord &, const TLookupPick &pick) {
             TLookupRecord r;
@@ -80,6 +97,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         LookupPickers::Install(TLookupKind::Employee, {});
+        LookupPickers::Install(TLookupKind::Department, {});
         SetClock({});
         gOperator.LoginId.clear();
         gOperator.Rights.clear();
@@ -96,6 +114,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("linkSql");   // the count of each link
         QTest::addColumn<int>("deleteRight");
         QTest::addColumn<QString>("confirm");       // "%1": the first row's name
+        QTest::addColumn<QString>("nameField");
         QTest::newRow("contracts") << Opener(contracts) << "合同库" << 15 << "contracts"
                                    << QStringList{"失效(%1)", "有效(%1)", "无固定期限(%1)", "本周到期(%1)", "下周到期(%1)"}
                                    << QStringList{"Invalidate < '2024-06-12'",
@@ -103,15 +122,36 @@ private Q_SLOTS:
                                                   "Invalidate is null",
                                                   "Invalidate between '2024-06-10' and '2024-06-16 23:59:59'",
                                                   "Invalidate between '2024-06-17' and '2024-06-23 23:59:59'"}
-                                   << 28 << "\r您确定要删除 %1 吗?\t";
+                                   << 28 << "\r您确定要删除 %1 吗?\t" << "EmpName";
         QTest::newRow("rewards") << Opener(rewards) << "奖惩记录" << 3 << "rewards"
                                  << QStringList{"本月奖惩(%1)"}
                                  << QStringList{"GrantDate between '2024-06-01' and '2024-06-30 23:59:59'"} << 17
-                                 << "\r\n确定要删除%1的奖惩信息吗?\t";
+                                 << "\r\n确定要删除%1的奖惩信息吗?\t" << "EmpName";
         QTest::newRow("vacations") << Opener(vacations) << "休假记录" << 6 << "vacation" << QStringList{} << QStringList{}
-                                   << 26 << "\r您确定要删除 %1 吗?\t";
+                                   << 26 << "\r您确定要删除 %1 吗?\t" << "EmpName";
         QTest::newRow("assessments") << Opener(assessments) << "考核记录" << 24 << "tests" << QStringList{} << QStringList{}
-                                     << 40 << "\r\n确定要删除%1的信息吗?\t";
+                                     << 40 << "\r\n确定要删除%1的信息吗?\t" << "EmpName";
+        QTest::newRow("certificates") << Opener(certificates) << "证照库" << 25 << "certificates"
+                                      << QStringList{"到期提醒(%1)", "失效(%1)", "本周到期(%1)", "下周到期(%1)"}
+                                      << QStringList{"", "ValidateTo < '2024-06-12'",
+                                                     "ValidateTo between '2024-06-10' and '2024-06-16 23:59:59'",
+                                                     "ValidateTo between '2024-06-17' and '2024-06-23 23:59:59'"}
+                                      << 42 << "\r您确定要删除 %1 吗?\t" << "EmpName";
+        QTest::newRow("transfers") << Opener(transfers) << "调职查询" << 1 << "postmove" << QStringList{"本月调职(%1)"}
+                                   << QStringList{"MoveDate between '2024-06-01' and '2024-06-30 23:59:59'"} << 14
+                                   << "\r您确定要删除 %1 吗?\t" << "EmpName";
+        QTest::newRow("trials") << Opener(trials) << "试用记录" << 37 << "emptrials" << QStringList{} << QStringList{} << 49
+                                << "\r\n确定要删除%1的试用信息吗? \t" << "EmpName";
+        QTest::newRow("trainings") << Opener(trainings) << "培训记录" << 18 << "Trains" << QStringList{} << QStringList{}
+                                   << 31 << "\r您确定要删除 %1 吗?\t" << "TrnEmpname";
+        QTest::newRow("organisations") << Opener(organs) << "培训机构" << 16 << "TrainOrgans" << QStringList{}
+                                       << QStringList{} << 29 << "\r您确定要删除 %1 吗?\t" << "Organization";
+        QTest::newRow("courses") << Opener(courses) << "培训课程" << 17 << "TrainCourses" << QStringList{} << QStringList{}
+                                 << 30 << "\r\n确定要删除记录吗?\t\t" << "CourseName";
+        QTest::newRow("posts") << Opener(jobs) << "招聘项目" << 19 << "Zpjobs" << QStringList{} << QStringList{} << 35
+                               << "\r您确定要删除 %1 吗?\t" << "JobName";
+        QTest::newRow("interviews") << Opener(applications) << "面试记录" << 20 << "Zpapply" << QStringList{}
+                                    << QStringList{} << 38 << "\r您确定要删除 %1 吗?\t" << "EmpName";
     }
     void kinds()
     {
@@ -123,6 +163,7 @@ private Q_SLOTS:
         QFETCH(QStringList, linkSql);
         QFETCH(int, deleteRight);
         QFETCH(QString, confirm);
+        QFETCH(QString, nameField);
         RecordingSink sink;
         QPointer<TRecordListFrm> frm = open(nullptr);
         QVERIFY(frm);
@@ -133,7 +174,11 @@ private Q_SLOTS:
         QCOMPARE(frm->Rows()->RecordCount(), all);
         QCOMPARE(frm->Links.size(), links.size());
         for (int i = 0; i < links.size(); ++i) {
-            const int expected = scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, linkSql.at(i))).toInt();
+            // No SQL: the count depends on a setting; the click must still
+            // show what the link counted.
+            const int expected = linkSql.at(i).isEmpty()
+                ? frm->LinkCount(i)
+                : scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, linkSql.at(i))).toInt();
             QCOMPARE(frm->LinkText(i), links.at(i).arg(expected));
             // A link shows exactly what it counts.
             frm->Links.at(i)->click();
@@ -149,7 +194,7 @@ private Q_SLOTS:
 
         // Delete: the right first, then the kind's own question.
         frm->Rows()->First();
-        const QString name = frm->Rows()->FieldByName("EmpName")->AsString();
+        const QString name = frm->Rows()->FieldByName(nameField)->AsString();
         frm->actDelete1->trigger();
         QCOMPARE(sink.messages().size(), 1);
         QCOMPARE(sink.lastText(), QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(deleteRight));
@@ -253,6 +298,316 @@ private Q_SLOTS:
         QTest::qWait(50);
         SaveScreenshot(frm, QStringLiteral("contract-list-800"));
         frm->close();
+    }
+
+    // "调职" for one employee: the post and the reason are required, the
+    // department comes from the picker; the save moves him, and the list
+    // of his transfers (by his key) shows it.
+    void transferEditor()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",13,,14,,10002,");
+        const int empId = scalar("select max(EmpId) from empjoin").toInt();
+        const int before = scalar("select count(*) from postmove where EmpId=:E", {DBParam("E", empId)}).toInt();
+        int savedId = 0;
+        RecordWindows::NewTransfer(nullptr, empId, [&savedId](int id) { savedId = id; });
+        QPointer<TRecordEditFrm> ed = editorWindow();
+        QVERIFY(ed);
+        QCOMPARE(ed->windowTitle(), QStringLiteral("调职"));
+        // He starts from where he is.
+        QCOMPARE(static_cast<QLineEdit *>(ed->EditControl("DeptName1"))->text(),
+                 scalar("select d.Name from empjoin j, department d where j.DutyDeptId=d.Id and j.EmpId=:E",
+                        {DBParam("E", empId)}).toString());
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r调后部门必须填写\t"));
+        WhenModal<TDeptPickFrm>([](TDeptPickFrm *pick) {
+            pick->SelectCode(QStringLiteral("01"));
+            QTest::mouseClick(pick->btnSelect1, Qt::LeftButton);
+        });
+        QTest::mouseClick(ed->findChild<QToolButton *>("btnDeptName2"), Qt::LeftButton);
+        const QString dept = static_cast<QLineEdit *>(ed->EditControl("DeptName2"))->text();
+        QVERIFY(!dept.isEmpty());
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r调后岗位必须填写\t"));
+        ed->SetEditValue("Duty2", QStringLiteral("主管"));
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r调动原因必须填写\t"));
+        sink.clear();
+        ed->SetEditValue("MoveReason", QStringLiteral("工作需要"));
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        // Opened for one employee it closes after the save.
+        QTRY_VERIFY(ed.isNull());
+        QVERIFY(savedId > 0);
+        QCOMPARE(scalar("select d.Name from empjoin j, department d where j.DutyDeptId=d.Id and j.EmpId=:E",
+                        {DBParam("E", empId)}).toString(), dept);
+        QCOMPARE(scalar("select DutyName from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(), QStringLiteral("主管"));
+
+        QPointer<TRecordListFrm> list = RecordWindows::OpenTransfers(nullptr, empId);
+        QCOMPARE(list->Rows()->RecordCount(), before + 1);
+        QVERIFY(list->Rows()->Locate("Id", savedId));
+        // Reset keeps him: the list stays his.
+        list->btnReset1->click();
+        list->btnQuery1->click();
+        QCOMPARE(list->Rows()->RecordCount(), before + 1);
+        list->close();
+    }
+
+    // Probation kept one row per employee: new, saved, shown; deleting it
+    // needs right 49.
+    void probationEditor()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",50,,10002,");
+        const int empId = scalar("select min(EmpId) from empjoin").toInt();
+        QPointer<TRecordListFrm> list = RecordWindows::OpenTrials(nullptr);
+        list->actNew1->trigger();
+        QPointer<TRecordEditFrm> ed = editorWindow();
+        QVERIFY(ed);
+        QCOMPARE(ed->windowTitle(), QStringLiteral("试用"));
+        ed->SetEditValue("TryJob", QStringLiteral("技术员"));
+        ed->SetEditValue("TryWage", 2500.5);
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QVERIFY(!ed->Editing());
+        QCOMPARE(ed->Values().value("TryId").toInt(), empId);
+        QCOMPARE(scalar("select TryJob from emptrials where EmpId=:E", {DBParam("E", empId)}).toString(), QStringLiteral("技术员"));
+        QVERIFY(list->Rows()->Locate("EmpId", empId));
+        ed->actDelete1->trigger();
+        QCOMPARE(sink.lastText(), QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(49).\t"));
+        gOperator.Rights = QStringLiteral(",49,,50,,10002,");
+        sink.clear();
+        sink.answer(MsgResult::Ok);
+        ed->actDelete1->trigger();
+        QCOMPARE(sink.texts().value(0), QStringLiteral("\r\n确定要删除%1的试用信息吗? \t").arg(ed ? ed->Values().value("EmpName").toString() : QString()));
+        QTRY_VERIFY(ed.isNull());
+        QCOMPARE(scalar("select count(*) from emptrials where EmpId=:E", {DBParam("E", empId)}).toInt(), 0);
+        QVERIFY(!list->Rows()->Locate("EmpId", empId));
+        list->close();
+    }
+
+    // A training record takes its course from the course picker; a post is
+    // a dialog with two required fields.
+    void trainingAndPosts()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",32,,36,,10002,");
+        QPointer<TRecordListFrm> list = RecordWindows::OpenTrainings(nullptr);
+        const int rows = list->Rows()->RecordCount();
+        list->actNew1->trigger();
+        QPointer<TRecordEditFrm> ed = editorWindow();
+        QVERIFY(ed);
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r课程必须填写\t"));
+        const QString course = scalar("select CourseName from TrainCourses where CourseId=(select max(CourseId) from TrainCourses)").toString();
+        WhenModal<TRecordPickFrm>([course](TRecordPickFrm *pick) {
+            QCOMPARE(pick->windowTitle(), QStringLiteral("课程查找"));
+            QCOMPARE(pick->Grid()->LayoutId(), 17);
+            QVERIFY(pick->Grid()->DataSet()->Locate("CourseName", course));
+            QTest::mouseClick(pick->btnOk1, Qt::LeftButton);
+        });
+        QTest::mouseClick(ed->findChild<QToolButton *>("btnTrnCourseName"), Qt::LeftButton);
+        QCOMPARE(static_cast<QLineEdit *>(ed->EditControl("TrnCourseName"))->text(), course);
+        QVERIFY(!static_cast<QLineEdit *>(ed->EditControl("TrnOrgan"))->text().isEmpty());
+        sink.clear();
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        const int trnId = ed->Values().value("TrnId").toInt();
+        QVERIFY(trnId > 0);
+        QCOMPARE(scalar("select c.CourseName from Trains t, TrainCourses c where t.TrnCourseId=c.CourseId and t.TrnId=:I",
+                        {DBParam("I", trnId)}).toString(), course);
+        QCOMPARE(list->Rows()->RecordCount(), rows + 1);
+        ed->close();
+        list->close();
+
+        QPointer<TRecordListFrm> posts = RecordWindows::OpenZpjobs(nullptr);
+        const int jobs = posts->Rows()->RecordCount();
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("招聘项目"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("JobName", QStringLiteral("夜班质检员"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("Requirement", QStringLiteral("两年经验"));
+            dlg->Fields()->Set("Amount", 2);
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        sink.clear();
+        posts->actNew1->trigger();
+        QCOMPARE(sink.texts(), (QStringList{QStringLiteral("\r岗位名称必须填写\t"), QStringLiteral("\r岗位要求必须填写\t")}));
+        QCOMPARE(posts->Rows()->RecordCount(), jobs + 1);
+        QCOMPARE(scalar("select Amount from Zpjobs where JobName=:N", {DBParam("N", QStringLiteral("夜班质检员"))}).toInt(), 2);
+        posts->close();
+    }
+
+    // A certificate: name and number required, a scan through the image
+    // dialog stored with it.
+    void certificateDialog()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",43,,10002,");
+        QPointer<TRecordListFrm> list = RecordWindows::OpenCertificates(nullptr);
+        const int rows = list->Rows()->RecordCount();
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("证照"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("CertName", QStringLiteral("叉车证"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            dlg->Fields()->Set("CertCode", QStringLiteral("CC-'7"));
+            WhenModal<TImageDlgFrm>([](TImageDlgFrm *img) {
+                QImage scan(40, 30, QImage::Format_RGB32);
+                scan.fill(Qt::darkCyan);
+                img->ShowPicture(TPicture(scan, QStringLiteral(".jpg")));
+                img->OkClick();
+            });
+            QVERIFY(dlg->Fields()->PickField("CertImageShown"));
+            QVERIFY(static_cast<QLineEdit *>(dlg->Fields()->Control("CertImageShown"))->text().startsWith(QStringLiteral("40×30 .")));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        list->actNew1->trigger();
+        QCOMPARE(sink.texts().mid(0, 2), (QStringList{QStringLiteral("\r证件名称必须填写\t"), QStringLiteral("\r证件号码必须填写\t")}));
+        QCOMPARE(list->Rows()->RecordCount(), rows + 1);
+        QVERIFY(scalar("select CertImage from certificates where CertCode=:C", {DBParam("C", QStringLiteral("CC-'7"))})
+                    .toByteArray().size() > 100);
+        list->close();
+    }
+
+    // The hire record's two dialogs: the code survives a joining save the
+    // opener filled without it; standards are numbers or nothing.
+    void hireDialogs()
+    {
+        RecordingSink sink;
+        const int empId = scalar("select max(EmpId) from empjoin").toInt();
+        const QString code = scalar("select Code from empjoin where EmpId=:E", {DBParam("E", empId)}).toString();
+        QVERIFY(!code.isEmpty());
+        REmpjoin r;
+        r.EmpId = r.Id = empId;
+        r.EmpName = QStringLiteral("某人");
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("入职"));
+            dlg->Fields()->Set("Joinmarks", QStringLiteral("内部推荐入职"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        QVERIFY(RecordWindows::EditJoining(nullptr, r, [](REmpjoin &rec) { return TEmployeeSet::SaveHireInfo(rec); }));
+        QCOMPARE(scalar("select Code from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(), code);
+        QCOMPARE(scalar("select Joinmarks from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(),
+                 QStringLiteral("内部推荐入职"));
+
+        r.GangchiBZ = 300;
+        WhenModal<TRecordDialog>([](TRecordDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("修改"));
+            dlg->Fields()->Set("GangchiBZ", QStringLiteral("abc"));
+            dlg->Fields()->Set("JinengBZ", QStringLiteral("120.5"));
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+            QVERIFY(dlg->isVisible());
+            dlg->Fields()->Set("GangchiBZ", QString());
+            QTest::mouseClick(dlg->btnOk1, Qt::LeftButton);
+        });
+        QVERIFY(RecordWindows::EditSalaryData(nullptr, r, [](REmpjoin &rec) { return TEmployeeSet::SaveSalaryInfo(rec); }));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\"abc\" 不是有效的数字.")});
+        QVERIFY(scalar("select GangchiBZ from empjoin where EmpId=:E", {DBParam("E", empId)}).isNull());
+        QCOMPARE(scalar("select JinengBZ from empjoin where EmpId=:E", {DBParam("E", empId)}).toDouble(), 120.5);
+        QCOMPARE(scalar("select Joinmarks from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(),
+                 QStringLiteral("内部推荐入职"));
+    }
+
+    // A leaving through its whole cycle from the leaving list: leave,
+    // return, undo the return, undo the leaving; the list's row and the
+    // month's links follow every step.
+    void leavingAndReturn()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",22,,23,,10002,");
+        const int empId = scalar("select min(EmpId) from empjoin").toInt();
+        QVERIFY(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).isNull());
+        QPointer<TRecordListFrm> list = RecordWindows::OpenLeavings(nullptr);
+        QCOMPARE(list->windowTitle(), QStringLiteral("离职记录"));
+        QCOMPARE(list->Grid()->LayoutId(), 12);
+        const int rows = list->Rows()->RecordCount();
+        const int leftThisMonth = list->LinkCount(0);
+        QCOMPARE(list->LinkText(0), QStringLiteral("本月离职(%1)").arg(leftThisMonth));
+
+        list->actNew1->trigger();
+        QPointer<TDisbackEditFrm> w;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TDisbackEditFrm *>(t); d && d->isVisible())
+                w = d;
+        QVERIFY(w);
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::LeavingEdit);
+        QCOMPARE(w->windowTitle(), QStringLiteral("离职"));
+        // The leave date and the reason are required, in this order.
+        QTest::mouseClick(w->btnLeaveOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r离职日期必须填写\t"));
+        w->dtpDisdate1->SetAsDate(QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
+        QTest::mouseClick(w->btnLeaveOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r离职原因必须填写\t"));
+        sink.clear();
+        w->cbxDistype1->setEditText(QStringLiteral("辞职"));
+        QTest::mouseClick(w->btnLeaveOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::LeavingView);
+        QCOMPARE(w->View("lv.Distype")->text(), QStringLiteral("辞职"));
+        const int joutId = w->Record().JoutId;
+        QVERIFY(joutId > 0);
+        QCOMPARE(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).toInt(), joutId);
+        QCOMPARE(list->Rows()->RecordCount(), rows + 1);
+        list->Query();
+        QCOMPARE(list->LinkCount(0), leftThisMonth + 1);
+        w->resize(800, 600);
+        SaveScreenshot(w, QStringLiteral("leaving-view-800"));
+
+        // He cannot leave twice.
+        REmployee gone;
+        QVERIFY(TEmployeeSet::ReadEmployee(empId, gone));
+        sink.clear();
+        auto *again = new TDisbackEditFrm(TDisbackOps{});
+        QVERIFY(!again->NewLeaving(gone));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r%1已经离职, 不能再办理离职.\t").arg(gone.Name)});
+        delete again;
+
+        // The return: department and post required.
+        w->actReturn1->trigger();
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::ReturnEdit);
+        QCOMPARE(w->windowTitle(), QStringLiteral("复职"));
+        sink.clear();
+        QTest::mouseClick(w->btnBackOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r复职部门必须填写\t"));
+        WhenModal<TDeptPickFrm>([](TDeptPickFrm *pick) {
+            pick->SelectCode(QStringLiteral("01"));
+            QTest::mouseClick(pick->btnSelect1, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->btnBackDept1, Qt::LeftButton);
+        QVERIFY(!w->edtBackDept1->text().isEmpty());
+        QTest::mouseClick(w->btnBackOk1, Qt::LeftButton);
+        QCOMPARE(sink.lastText(), QStringLiteral("\r复职岗位必须填写\t"));
+        sink.clear();
+        w->cbxBackDuty1->setEditText(QStringLiteral("文员"));
+        QTest::mouseClick(w->btnBackOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::ReturnView);
+        QVERIFY(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).isNull());
+        QVERIFY(list->Rows()->Locate("Id", joutId));
+        QCOMPARE(list->Rows()->FieldByName("BackDuty")->AsString(), QStringLiteral("文员"));
+
+        // Undo the return: he has left again.
+        sink.answer(MsgResult::Ok);
+        w->actUndo2->trigger();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r确定要删除吗? 这将使%1恢复离职状态.").arg(gone.Name)});
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::LeavingView);
+        QCOMPARE(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).toInt(), joutId);
+        QVERIFY(list->Rows()->Locate("Id", joutId));
+        QVERIFY(list->Rows()->FieldByName("BackDuty")->AsString().isEmpty());
+
+        // Undo the leaving: in service again, the row gone.
+        sink.clear();
+        sink.answer(MsgResult::Ok);
+        w->actUndo1->trigger();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r确定要删除吗? 这将使%1恢复在职状态.").arg(gone.Name)});
+        QVERIFY(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).isNull());
+        QVERIFY(!list->Rows()->Locate("Id", joutId));
+        QCOMPARE(list->Rows()->RecordCount(), rows);
+        if (w)
+            w->close();
+        list->close();
     }
 };
 

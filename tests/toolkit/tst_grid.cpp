@@ -315,6 +315,31 @@ private Q_SLOTS:
         dlg.CycleDirection(1);
         QCOMPARE(dlg.SortString(), QStringLiteral("EmpName ASC"));
     }
+
+    // The sort dialog reads what a title click writes: a bare name is
+    // ascending, and OK keeps the sort.
+    void sortDialogReadsTitleSort()
+    {
+        Staff staff;
+        QWidget host;
+        TqxGridcx *grid = TqxGridcx::CreateOn(&host, 13, staff.set.DataSet());
+        host.show();
+        clickTitle(grid, "EmpName");
+        clickTitle(grid, "Salary");
+        clickTitle(grid, "Salary");
+        QCOMPARE(staff.set.DataSet()->SortString(), QStringLiteral("EmpName, Salary DESC"));
+        const QStringList sorted = column(grid, "EmpName");
+        WhenModal<TSortFrm>([](TSortFrm *dlg) {
+            QCOMPARE(dlg->List()->topLevelItem(0)->text(1), QStringLiteral("升序"));
+            QCOMPARE(dlg->List()->topLevelItem(1)->text(1), QStringLiteral("降序"));
+            dlg->accept();
+        });
+        RecordingSink sink;
+        grid->SortClick();
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QCOMPARE(staff.set.DataSet()->SortString(), QStringLiteral("EmpName ASC,Salary DESC"));
+        QCOMPARE(column(grid, "EmpName"), sorted);
+    }
 };
 
 QTEST_MAIN(TestGrid)

@@ -29,6 +29,9 @@
 #include "toolkit/Shell.h"
 #include "toolkit/TreeViews.h"
 #include "windows/Broadcast.h"
+#include "windows/DeptPickFrm.h"
+#include "personnel/RecordEditFrm.h"
+#include "personnel/RecordListFrm.h"
 #include "windows/EmpFindFrm.h"
 #include "windows/ListGlueWindows.h"
 #include "windows/EmponListFrm.h"
@@ -195,12 +198,16 @@ QStringList childTexts(QTreeWidgetItem *node)
 
 class TestEmpListWindow : public QObject {
     Q_OBJECT
+    std::function<void(TEmponListFrm *)> m_leaving;
 private Q_SLOTS:
     void initTestCase()
     {
         InstallToolkit();
         InstallListGlueWindows();
         SetMessageSink(nullptr);
+        // The windows of this build, as the program registers them.
+        QVERIFY(Tmall::Available(QStringLiteral("EmployeeList")));
+        m_leaving = TEmponListFrm::Openers().Leaving;
     }
 
     void init()
@@ -222,11 +229,10 @@ private Q_SLOTS:
         gKeyValues.SetCertRemindDays(30);
         for (int i = 0; i < 8; ++i)
             gKeyValues.SetEmpTreeSwitch(i, true);
-        TEmponListFrm::Openers().Leaving = {};
     }
     void cleanup()
     {
-        TEmponListFrm::Openers().Leaving = {};
+        TEmponListFrm::Openers().Leaving = m_leaving;
         gViewRights = ROperatorRight();
     }
 
@@ -375,7 +381,8 @@ private Q_SLOTS:
         // Editors that are not part of the program stay disabled.
         QVERIFY(!frm->OpenAction1->isEnabled());
         QVERIFY(frm->OpenAction1->toolTip().endsWith(QStringLiteral("(此功能尚未提供)")));
-        QVERIFY(!frm->PostmoveAction1->isEnabled());
+        QVERIFY(!frm->TrainAction1->isEnabled());
+        QVERIFY(frm->PostmoveAction1->isEnabled());
         frm->close();
     }
 
@@ -699,6 +706,60 @@ private Q_SLOTS:
         QCOMPARE(frm->List()->SFld(1)->DisplayLabel(), QStringLiteral("爱好"));
         QCOMPARE(frm->CategoryNode(TEmpCategory::Duty)->text(0), QStringLiteral("职位"));
         gFieldCaptions = saved;
+        frm->close();
+    }
+
+    // "调职" from the list: the transfer editor for the current employee;
+    // after the save the row shows his new department and post.  "休假记录"
+    // lists his vacations by his key.
+    void transferAndVacationsFromTheList()
+    {
+        RecordingSink sink;
+        QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
+        TEmployeeList *rows = frm->List();
+        const QString target = column("select Code from department order by Code").value(0);
+        rows->DataSet()->First();
+        while (!rows->DataSet()->Eof() && rows->DutyDeptCodeFld()->AsString().startsWith(target))
+            rows->DataSet()->Next();
+        const int empId = frm->CurrentEmployeeId();
+        QVERIFY(empId > 0);
+        frm->PostmoveAction1->trigger();
+        QPointer<TRecordEditFrm> ed = frm->findChild<TRecordEditFrm *>();
+        QVERIFY(ed);
+        WhenModal<TDeptPickFrm>([target](TDeptPickFrm *pick) {
+            pick->SelectCode(target);
+            QTest::mouseClick(pick->btnSelect1, Qt::LeftButton);
+        });
+        QTest::mouseClick(ed->findChild<QToolButton *>("btnDeptName2"), Qt::LeftButton);
+        ed->SetEditValue("Duty2", QStringLiteral("主管"));
+        ed->SetEditValue("MoveReason", QStringLiteral("工作需要"));
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QTRY_VERIFY(ed.isNull());
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n数据已成功保存.\t\t")});
+        QVERIFY(rows->DataSet()->Locate("Id", empId));
+        QCOMPARE(rows->DutyDeptCodeFld()->AsString(), target);
+        QCOMPARE(rows->DutyDeptNameFld()->AsString(), gDepartments.NameOf(target));
+        QCOMPARE(rows->DutyNameFld()->AsString(), QStringLiteral("主管"));
+        QCOMPARE(rows->DeptIdFld()->AsInteger(), scalar("select Id from department where Code=:C", {DBParam("C", target)}).toInt());
+
+        // His vacations, by key: another employee whose code contains his
+        // is not listed.
+        const int other = scalar("select min(EmpId) from empjoin where EmpId<>:E", {DBParam("E", empId)}).toInt();
+        gDatabase->Execute("update empjoin set Code=:C where EmpId=:O",
+                           {DBParam("C", rows->CodeFld()->AsString() + QStringLiteral("9")), DBParam("O", other)});
+        gDatabase->Execute("delete from vacation");
+        gDatabase->Execute("insert into vacation(Id, EmpId, Typ) values(1, :E, 'A')", {DBParam("E", empId)});
+        gDatabase->Execute("insert into vacation(Id, EmpId, Typ) values(2, :O, 'B')", {DBParam("O", other)});
+        frm->VacationFindAction1->trigger();
+        TRecordListFrm *vacations = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<TRecordListFrm *>(w); l && l->isVisible())
+                vacations = l;
+        QVERIFY(vacations);
+        QCOMPARE(vacations->Rows()->RecordCount(), 1);
+        for (int r = 0; r < vacations->Rows()->RecordCount(); ++r)
+            QCOMPARE(vacations->Rows()->Value(r, vacations->Rows()->FieldByName("EmpId")).toInt(), empId);
+        vacations->close();
         frm->close();
     }
 
