@@ -30,7 +30,10 @@
 #include "toolkit/TreeViews.h"
 #include "windows/Broadcast.h"
 #include "windows/DeptPickFrm.h"
+#include "personnel/DisbackEditFrm.h"
 #include "personnel/RecordEditFrm.h"
+#include "toolkit/QxComboBox.h"
+#include "toolkit/QxDateTimePicker.h"
 #include "personnel/RecordListFrm.h"
 #include "windows/EmpFindFrm.h"
 #include "windows/ListGlueWindows.h"
@@ -760,6 +763,37 @@ private Q_SLOTS:
         for (int r = 0; r < vacations->Rows()->RecordCount(); ++r)
             QCOMPARE(vacations->Rows()->Value(r, vacations->Rows()->FieldByName("EmpId")).toInt(), empId);
         vacations->close();
+        frm->close();
+    }
+
+    // "离职" from the list: the leaving dialog for the current employee; the
+    // save updates his row (a leave date to come: red, still listed) and
+    // "离职" is no longer offered for him.
+    void leavingFromTheList()
+    {
+        RecordingSink sink;
+        QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
+        TEmployeeList *rows = frm->List();
+        rows->DataSet()->First();
+        while (!rows->DataSet()->Eof() && !rows->DisDateFld()->IsNull())
+            rows->DataSet()->Next();
+        const int empId = frm->CurrentEmployeeId();
+        QVERIFY(frm->JoutAction1->isEnabled());
+        frm->JoutAction1->trigger();
+        QPointer<TDisbackEditFrm> w = frm->findChild<TDisbackEditFrm *>();
+        QVERIFY(w);
+        QCOMPARE(w->CurrentFace(), TDisbackEditFrm::LeavingEdit);
+        w->dtpDisdate1->SetAsDate(QDateTime(QDate::currentDate().addDays(5), QTime(0, 0)));
+        w->cbxDistype1->setEditText(QStringLiteral("辞职"));
+        QTest::mouseClick(w->btnLeaveOk1, Qt::LeftButton);
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QTRY_VERIFY(w.isNull() || !w->isVisible());
+        QVERIFY(rows->DataSet()->Locate("Id", empId));
+        QCOMPARE(rows->DisDateFld()->AsDateTime().date(), QDate::currentDate().addDays(5));
+        QCOMPARE(rows->DisTypeFld()->AsString(), QStringLiteral("辞职"));
+        QVERIFY(!frm->JoutAction1->isEnabled());
+        QCOMPARE(frm->RowColorsOf(rows->DataSet()->RecNo()).Text, QColor(Qt::red));
+        QVERIFY(scalar("select JoutId from employee where Id=:I", {DBParam("I", empId)}).toInt() > 0);
         frm->close();
     }
 
