@@ -182,6 +182,17 @@ TEmponListFrm::TEmponListFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("
     connect(ds, &TDataSet::rowsRemoved, this, [this] { updateState(); });
     connect(ds, &TDataSet::layoutChanged, this, [this] { updateState(); });
     connect(&TBroadcast::Instance(), &TBroadcast::captionsChanged, this, [this] { relabel(); });
+    // Changed pick lists (0xA002): the categories are built again.
+    connect(&TBroadcast::Instance(), &TBroadcast::pickListsChanged, this, [this] {
+        if (!m_treeBuilt)
+            return;
+        const QSignalBlocker block(TreeView1);
+        for (QTreeWidgetItem *&node : m_categoryNodes) {
+            delete node;
+            node = nullptr;
+        }
+        RunCommand([this] { buildCategories(); });
+    });
 
     // 900 by 650 on a screen of at least 1024 by 768; within smaller ones.
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -827,6 +827,11 @@ private Q_SLOTS:
         QVERIFY(gKeyValues.EmpTreeSwitch(int(TEmpCategory::Jobtitle)));   // not stored
         frm->ViewSwitch(TEmpCategory::Jobtitle)->trigger();
         QCOMPARE(childTexts(frm->InServiceNode()).at(2), QStringLiteral("职称"));
+        // Changed pick lists reach the categories.
+        gPickLists.SetList(plMarriage, QStringLiteral("未婚\r\n已婚\r\n再婚"), true);
+        TBroadcast::Send(TBroadcast::PickListsChanged);
+        QCOMPARE(childTexts(frm->CategoryNode(TEmpCategory::Marry)), (QStringList{"未婚", "已婚", "再婚"}));
+        QCOMPARE(childTexts(frm->InServiceNode()).at(4), QStringLiteral("婚姻"));
         for (int i = 0; i < 8; ++i)
             frm->SetCategoryVisible(TEmpCategory(i), false);
         QCOMPARE(frm->InServiceNode()->childCount(), 0);
