@@ -11,6 +11,8 @@
 #include "toolkit/BaseWindows.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Shell.h"
+#include "data/WriteNotice.h"
+#include "windows/HintFra.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +23,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -196,6 +200,18 @@ TmainFrm::TmainFrm()
     m_panels->addWidget(pnlRenshi);
     m_panels->addWidget(pnlGongzi);
     outer->addWidget(m_panels, 1);
+
+    m_hintStrip = new THintFra(central);
+    m_hintStrip->hide();
+    outer->addWidget(m_hintStrip);
+    m_hintTimer = new QTimer(this);
+    m_hintTimer->setSingleShot(true);
+    m_hintTimer->setInterval(300);
+    connect(m_hintTimer, &QTimer::timeout, this, &TmainFrm::RefreshHints);
+    WriteNotice::SetListener([self = QPointer<TmainFrm>(this)] {
+        if (self)
+            self->m_hintTimer->start();
+    });
 
     m_bottomBanner = new QWidget(central);
     m_bottomBanner->setFixedHeight(28);
@@ -456,7 +472,29 @@ bool TmainFrm::Relogin()
     return true;
 }
 
-void TmainFrm::OnLoggedIn() { setHint(QString()); }
+void TmainFrm::OnLoggedIn()
+{
+    setHint(QString());
+    RefreshHints();
+}
+
+void TmainFrm::RefreshHints()
+{
+    m_hintTimer->stop();
+    if (!gDatabase->Connected() || gOperator.LoginId.isEmpty()) {
+        m_hintStrip->hide();
+        return;
+    }
+    m_hintStrip->Refresh();
+    m_hintStrip->setVisible(m_hintStrip->HasItems());
+}
+
+void TmainFrm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_hintTimer->start();
+}
 
 void TmainFrm::closeEvent(QCloseEvent *event)
 {

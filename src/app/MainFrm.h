@@ -9,7 +9,9 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
+class THintFra;
 
 // A button showing picture A, and picture B while the mouse is over it.
 class TImageButton : public QWidget {
@@ -73,6 +75,11 @@ public:
     // The width of the screen the window is on (replaceable for tests).
     static std::function<int(const QWidget *)> ScreenWidth;
     bool BannersShown() const;
+    // The reminder strip: shown only while it has lines.  Counted after
+    // every login, and shortly after the window becomes active or data was
+    // written.
+    THintFra *HintStrip() const { return m_hintStrip; }
+    void RefreshHints();
 
 Q_SIGNALS:
     // The window closed: the program ends.
@@ -81,6 +88,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -95,6 +103,8 @@ private:
     QLabel *m_title;
     QWidget *m_bottomBanner;
     QLabel *m_hint;
+    THintFra *m_hintStrip;
+    QTimer *m_hintTimer;
     TImageButton *m_tabPersonnel;
     TImageButton *m_tabPayroll;
     TImageButton *m_exit;

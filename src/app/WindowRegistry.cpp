@@ -23,6 +23,14 @@
 #include "payroll/GzTotalsFrm.h"
 #include "windows/CompanyInfoFrm.h"
 #include "windows/DeptPickFrm.h"
+#include "windows/EmpPickFrm.h"
+#include "windows/EmponListFrm.h"
+#include "windows/StatisticianFrm.h"
+#include "personnel/EmployeeList.h"
+#include "personnel/DisbackEditFrm.h"
+#include "data/MessageSink.h"
+#include "windows/HintFra.h"
+#include <QPointer>
 #include "windows/LoginFrm.h"
 #include "windows/OperatorsFrm.h"
 #include "windows/OptionEditorFrm.h"
@@ -52,6 +60,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
+    set(QStringLiteral("EmployeeList"), [](QWidget *owner) { TEmponListFrm::Open(owner); });
     set(QStringLiteral("Contracts"), [](QWidget *owner) { RecordWindows::OpenContracts(owner); });
     set(QStringLiteral("Rewards"), [](QWidget *owner) { RecordWindows::OpenRewards(owner); });
     set(QStringLiteral("Vacations"), [](QWidget *owner) { RecordWindows::OpenVacations(owner); });
@@ -95,12 +104,52 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
         }
     };
 
-    // Department fields pick through the department window.
+    // The windows the employee list opens for its current employee.
+    TEmponListFrm::TOpeners &list = TEmponListFrm::Openers();
+    list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacation(frm, frm->CurrentEmployeeId()); };
+    list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewReward(frm, frm->CurrentEmployeeId()); };
+    list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessment(frm, frm->CurrentEmployeeId()); };
+    // After "调职" the row shows where the employee is now.
+    list.Transfer = [](TEmponListFrm *frm) {
+        const int empId = frm->CurrentEmployeeId();
+        RecordWindows::NewTransfer(frm, empId, [list = QPointer<TEmponListFrm>(frm), empId](int) {
+            if (list)
+                list->List()->ShowPlacement(empId);
+            MessageSink().show(MsgKind::Information, QStringLiteral("信息"), QStringLiteral("\r\n数据已成功保存.\t\t"),
+                               MsgButtons::Ok);
+        });
+    };
+    // "离职": saved through the list, which updates the row.
+    list.Leaving = [](TEmponListFrm *frm) {
+        TEmployeeList *rows = frm->List();
+        TDisbackOps ops;
+        ops.SaveLeaving = [rows](REmpback &r) { return rows->SaveLeavingCallback(r); };
+        ops.CancelLeaving = [rows](const REmpback &r) { return rows->CancelLeavingCallback(r); };
+        auto *editor = new TDisbackEditFrm(ops, frm);
+        editor->SetCloseAfterSave(true);
+        if (editor->NewLeaving(rows->AsEmployee()))
+            editor->show();
+        else
+            editor->close();
+    };
+    list.Statistics = [](TEmponListFrm *frm) {
+        auto *stat = new TStatisticianFrm(frm);
+        stat->show();
+        stat->SetSource(frm->List());
+    };
+    // Owned by the application, not by the list.
+    list.VacationList = [](TEmponListFrm *frm) { RecordWindows::OpenVacations(frm->parentWidget(), frm->CurrentEmployeeId()); };
+    list.TransferList = [](TEmponListFrm *frm) { RecordWindows::OpenTransfers(frm->parentWidget(), frm->CurrentEmployeeId()); };
+    TCertificateHint::OpenReminder = [](QWidget *owner) { RecordWindows::OpenCertificates(owner, true); };
+
+    // Department fields pick through the department window, employee
+    // fields through the employee picker.
     InstallDepartmentPicker();
     // Steps, products and benefit items pick through the piece-rate and benefit windows.
     InstallGongxuPicker();
     InstallFacturePicker();
     InstallBeneItemPicker();
+    InstallEmployeePicker();
     if (!TmainFrm::LoginDialog)
         TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
 }

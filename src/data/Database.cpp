@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/WriteNotice.h"
 
 #include "data/ConnectionString.h"
 #include "data/Errors.h"
@@ -479,6 +480,7 @@ int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const Tx
     QSqlQuery &q = runReused(sql, params, blobs, oneOff);
     const int rows = q.numRowsAffected();
     q.finish();
+    WriteNotice::Raise();
     return rows < 0 ? 0 : rows;
 }
 
@@ -486,6 +488,7 @@ void TDatabase::Execute(const QString &sql, const TDBParameters &params, const T
 {
     QSqlQuery oneOff;
     runReused(sql, params, blobs, oneOff).finish();
+    WriteNotice::Raise();
 }
 
 QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)

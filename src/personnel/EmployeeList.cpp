@@ -1,6 +1,7 @@
 #include "personnel/EmployeeList.h"
 
 #include "personnel/EmployeeImporter.h"
+#include "personnel/Transfers.h"
 #include "personnel/Trials.h"
 
 namespace {
@@ -149,6 +150,29 @@ bool TEmployeeList::SaveTrialCallback(REmpTrial &r)
         TryResultFld()->SetValue(r.TryResult);
     });
     return true;
+}
+
+bool TEmployeeList::SaveTransferCallback(RPostmove &r)
+{
+    if (!TPostmoveSet::SaveTransfer(r))
+        return false;
+    // An edited transfer moves him only when it is his latest: the row takes
+    // what is stored.
+    ShowPlacement(r.EmpId);
+    return true;
+}
+
+void TEmployeeList::ShowPlacement(int empId)
+{
+    REmployee now;
+    if (!ReadEmployee(empId, now))
+        return;
+    updateRow(empId, [&] {
+        DeptIdFld()->SetValue(EmpRows::orNull(now.DutyDeptId));
+        DutyDeptCodeFld()->SetValue(now.DutyDeptCode);
+        DutyDeptNameFld()->SetValue(now.DutyDeptName);
+        DutyNameFld()->SetValue(now.DutyName);
+    });
 }
 
 bool TEmployeeList::RemoveTrialCallback(const REmpTrial &r)

@@ -24,6 +24,12 @@ public:
     bool SaveLeavingCallback(REmpback &r);
     bool CancelLeavingCallback(const REmpback &r);
     bool SaveTrialCallback(REmpTrial &r);
+    // Stores the transfer (which moves the employee), then shows in his row
+    // the department and post he has now, so that a later save of the row
+    // cannot put him back.
+    bool SaveTransferCallback(RPostmove &r);
+    // Puts the stored department and post of the employee into his row.
+    void ShowPlacement(int empId);
     bool RemoveTrialCallback(const REmpTrial &r);
     // Asks "\r\n您确定要删除%s的所有信息吗?" with the name, deletes (right 10
     // checked there) and drops the cached row.

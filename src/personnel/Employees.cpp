@@ -32,6 +32,14 @@ QString listSelect()
         .arg(d.YearOf(QStringLiteral("e.Birthday")), d.YearOf(QStringLiteral("j.Joindate")));
 }
 
+// The same rows, counted only.
+QString countSelect()
+{
+    return QStringLiteral(
+        "select count(*) from employee e left join empjoin j on e.Id=j.EmpId left join empjout d on e.JoutId=d.Id "
+        "left join department a on a.Id=j.DutyDeptId left join emptrials t on e.Id=t.EmpId %s");
+}
+
 // The settings row keeping the largest employee key ever handed out.  It
 // never goes down, so a deleted employee's key (and whatever rows still
 // refer to it: salary rows, bills, item issues) never reaches a newcomer.
@@ -175,9 +183,23 @@ void TEmployeeSet::calcFields(TDataSet &)
 
 int TEmployeeSet::Search()
 {
-    TEmployeeWhere &w = m_where;
-    const TDialect &dl = gDatabase->Dialect();
     TConditions c;
+    addConditions(c);
+    m_thisYear = ClockToday().year();
+    return Open(c.ApplyWhere(listSelect()), c.Params());
+}
+
+int TEmployeeSet::Count()
+{
+    TConditions c;
+    addConditions(c);
+    return gDatabase->Scalar(c.ApplyWhere(countSelect()), c.Params()).toInt();
+}
+
+void TEmployeeSet::addConditions(TConditions &c) const
+{
+    const TEmployeeWhere &w = m_where;
+    const TDialect &dl = gDatabase->Dialect();
 
     const TViewRestriction view = TOperatorRightSet::ViewRestriction();
     if (!view.Text.isEmpty())
@@ -239,9 +261,6 @@ int TEmployeeSet::Search()
     dateTo(w.DisDate2Fld(), "d.DisDate");
     contains(w.DismarksFld(), "d.Dismarks");
     equals(w.DismanFld(), "d.Disman");
-
-    m_thisYear = ClockToday().year();
-    return Open(c.ApplyWhere(listSelect()), c.Params());
 }
 
 // ============================================================================

@@ -9,6 +9,8 @@
 #include "personnel/EmployeeRecords.h"
 #include "personnel/EmployeeWhere.h"
 
+class TConditions;
+
 // The text of the editor when a save did not succeed (duplicate code among
 // the possible reasons).
 inline const QString kEmployeeNotSavedText = QStringLiteral("\r\n对不起, 保存不成功! 记录不存在或编号重复等原因.");
@@ -25,6 +27,8 @@ public:
     // Builds the statement from Where and the view rights; returns the
     // record count.
     int Search();
+    // The number of rows Search would give, counted by the database.
+    int Count();
 
     // The current row.  Read: DutyDate, the payroll fields and the account
     // stay empty.  Write: copies the record into the current cached row
@@ -137,6 +141,7 @@ public:
 
 private:
     void calcFields(TDataSet &ds);
+    void addConditions(TConditions &c) const;
 
     TEmployeeWhere m_where;
     TField *m_id, *m_joutId, *m_name, *m_nickName, *m_sex, *m_birthPlace, *m_birthday, *m_native, *m_hukou,

@@ -37,6 +37,12 @@ TRecordListFrm *OpenApplications(QWidget *owner);
 // The editor of a new transfer of the employee ("调职" of the employee
 // list): closes after the save; saved() receives the transfer's key.
 void NewTransfer(QWidget *owner, int empId, std::function<void(int)> saved = {});
+// The editors of a new vacation, reward and assessment of the employee
+// ("休假", "奖惩", "考核" of the employee list): "数据已成功保存" after the
+// save, then the editor closes.
+void NewVacation(QWidget *owner, int empId);
+void NewReward(QWidget *owner, int empId);
+void NewAssessment(QWidget *owner, int empId);
 
 // The hire record's dialogs, modal, saved through the opener's save: "入职"
 // and the salary data ("修改"; the standards numbers or nothing).  The

@@ -29,18 +29,34 @@ namespace {
 
 const QColor kCream(255, 251, 240);
 
-// Every other row cream, unless selected.
+// Every other row cream, unless selected; then the window's own colours of
+// the row, when it has any.
 class ShadingDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ShadingDelegate(const TqxGridcx *grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected) && index.row() % 2 == 0)
+        const bool selected = option->state & QStyle::State_Selected;
+        if (!selected && index.row() % 2 == 0)
             option->backgroundBrush = kCream;
+        if (!m_grid->RowColors)
+            return;
+        const TRowColors colors = m_grid->RowColors(index.row());
+        if (colors.Text.isValid()) {
+            option->palette.setColor(QPalette::Text, colors.Text);
+            option->palette.setColor(QPalette::HighlightedText, colors.Text);
+        }
+        if (selected && colors.SelectedBackground.isValid()) {
+            option->palette.setColor(QPalette::Highlight, colors.SelectedBackground);
+            option->backgroundBrush = colors.SelectedBackground;
+        }
     }
+
+private:
+    const TqxGridcx *m_grid;
 };
 
 // "NO" in the corner above the row numbers.
@@ -129,7 +145,7 @@ TqxGridcx::TqxGridcx(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("GridView"));
-    m_view->setItemDelegate(new ShadingDelegate(m_view));
+    m_view->setItemDelegate(new ShadingDelegate(this, m_view));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setWordWrap(false);
@@ -417,8 +433,16 @@ void TqxGridcx::AddFooterSum(const QString &fieldName)
     m_footer->setTexts(texts);
 }
 
+void TqxGridcx::SetFooterCaption(const QString &fieldName, const QString &text)
+{
+    m_footerCaptions.insert(fieldName.toLower(), text);
+    AddFooterSum(fieldName);
+}
+
 QString TqxGridcx::FooterText(const QString &fieldName) const
 {
+    if (m_footerCaptions.contains(fieldName.toLower()))
+        return m_footerCaptions.value(fieldName.toLower());
     const TField *f = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
     if (!f)
         return {};

@@ -8,6 +8,7 @@
 #include "data/ColumnLayout.h"
 #include "data/DataSet.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,13 @@ class QMenu;
 class QTableView;
 class TGridFooter;
 class TRecordSetModel;
+
+// The colours a window gives one row: its text, and its background while
+// selected (invalid colours leave the grid's own).
+struct TRowColors {
+    QColor Text;
+    QColor SelectedBackground;
+};
 
 class TqxGridcx : public QWidget {
     Q_OBJECT
@@ -51,6 +59,8 @@ public:
     // Conditions "<field> like '%text%'" over every text field, or no filter.
     void QuickFilter(const QString &text);
     void AddFooterSum(const QString &fieldName);
+    // A fixed text in the footer under the field's column ("合计:").
+    void SetFooterCaption(const QString &fieldName, const QString &text);
     QString FooterText(const QString &fieldName) const;
     void SetColumnEditable(const QString &fieldName, bool editable);
     void SetReadOnly(bool readOnly);
@@ -79,6 +89,9 @@ public:
     // a list whose rows contain others (departments with their
     // sub-departments) counts only the outermost ones.
     std::function<bool(int row)> FooterRows;
+    // The colours of a row (by row number), asked while it is drawn; read
+    // the cached rows only.
+    std::function<TRowColors(int row)> RowColors;
     // The export window, installed by the window that provides it.
     static std::function<void(TDataSet *, QWidget *)> ExportWindow;
 
@@ -119,6 +132,7 @@ private:
     QStringList m_columnFields;        // the fields that are columns
     QHash<QString, int> m_widths;      // last width of every column, also while hidden
     QStringList m_sumFields;
+    QHash<QString, QString> m_footerCaptions;   // by field name, lower case
     QList<QPair<QString, bool>> m_titleSort;   // field, descending
 };
 

@@ -9,6 +9,7 @@
 #include "data/Errors.h"
 #include "admin/KeyValues.h"
 #include "data/DataClass.h"
+#include "personnel/EmployeeList.h"
 #include "personnel/Employees.h"
 
 #include <QTest>
@@ -202,6 +203,8 @@ private Q_SLOTS:
             set.Where()->DataSet()->FieldByName(field)->SetValue(value);
         set.Search();
         QCOMPARE(ids(set), expected);
+        // Counting alone gives the same number with the same conditions.
+        QCOMPARE(set.Count(), expected.isEmpty() ? 0 : int(expected.split(',').size()));
     }
 
     // The reminder conditions count from now: strictly after now and at
@@ -240,6 +243,35 @@ private Q_SLOTS:
         set.Where()->DataSet()->FieldByName(table == "contracts" ? "ContractHint" : "CertHint")->SetValue(true);
         set.Search();
         QCOMPARE(ids(set), listed ? QString("1") : QString());
+        QCOMPARE(set.Count(), listed ? 1 : 0);
+    }
+
+    // A transfer saved from the list shows the new department and post in
+    // the employee's row; saving that row afterwards keeps him there.
+    void transferFromTheList()
+    {
+        addFixture();
+        TEmployeeList list;
+        list.Search();
+        QVERIFY(list.DataSet()->Locate("Id", 1));
+        RPostmove r;
+        r.EmpId = 1;
+        r.MoveDate = QDateTime(today(), QTime(0, 0));
+        r.DeptId1 = 2;
+        r.DeptId2 = 3;
+        r.Duty1 = QStringLiteral("经理");
+        r.Duty2 = QStringLiteral("主管");
+        QVERIFY(list.SaveTransferCallback(r));
+        QVERIFY(r.Id > 0);
+        QVERIFY(list.DataSet()->Locate("Id", 1));
+        QCOMPARE(list.DutyDeptCodeFld()->AsString(), QStringLiteral("02"));
+        QCOMPARE(list.DutyDeptNameFld()->AsString(), QStringLiteral("生产部"));
+        QCOMPARE(list.DeptIdFld()->AsInteger(), 3);
+        QCOMPARE(list.DutyNameFld()->AsString(), QStringLiteral("主管"));
+        REmployee row = list.AsEmployee();
+        QVERIFY(list.SaveEmployeeCallback(row));
+        QCOMPARE(scalar("select DutyDeptId from empjoin where EmpId=1").toInt(), 3);
+        QCOMPARE(scalar("select DutyName from empjoin where EmpId=1").toString(), QStringLiteral("主管"));
     }
 
     void rowsAndAges()
