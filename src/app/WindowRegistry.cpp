@@ -109,6 +109,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacation(frm, frm->CurrentEmployeeId()); };
     list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewReward(frm, frm->CurrentEmployeeId()); };
     list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessment(frm, frm->CurrentEmployeeId()); };
+    list.Training = [](TEmponListFrm *frm) { RecordWindows::NewTraining(frm, frm->CurrentEmployeeId()); };
     // After "调职" the row shows where the employee is now.
     list.Transfer = [](TEmponListFrm *frm) {
         const int empId = frm->CurrentEmployeeId();
@@ -150,6 +151,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     InstallFacturePicker();
     InstallBeneItemPicker();
     InstallEmployeePicker();
+    InstallToolPicker();
     if (!TmainFrm::LoginDialog)
         TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };
 }

@@ -5,6 +5,7 @@
 #include "personnel/InfoListFrm.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/UisLookup.h"
+#include "windows/PickerFrm.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -89,11 +90,6 @@ void InstallBeneItemPicker()
             list.DataSet()->Locate(QStringLiteral("Id"), held.Id.toInt());
         bool accepted = false;
         list.OnPick = [&](const RBeneItem &r) { accepted = pick(Lookup::BeneItem(r)); };
-        TSelectFromListFrm frm(QStringLiteral("福利项目"), list.DataSet(), kPickLayout, [&] {
-            accepted = false;
-            list.ViewPick();
-            return accepted;
-        }, owner);
-        return frm.exec() == QDialog::Accepted;
+        return SelectFromList(&list, list.DataSet(), kPickLayout, owner) && accepted;
     });
 }

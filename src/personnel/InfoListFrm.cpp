@@ -66,30 +66,3 @@ TInfoListFrm::~TInfoListFrm()
         m_freeList();
 }
 
-TSelectFromListFrm::TSelectFromListFrm(const QString &caption, TDataSet *rows, int layoutId, std::function<bool()> pick,
-                                       QWidget *parent)
-    : TADlgFrm(parent, QStringLiteral("SelectFromListFrm")), m_pick(std::move(pick))
-{
-    setWindowTitle(caption);
-    HelpBtn1->hide();
-    OkBtn1->setText(QStringLiteral("确定"));
-    auto *box = new QVBoxLayout(clientArea());
-    box->setContentsMargins(0, 0, 0, 0);
-    grdList1 = new TDBGrid(clientArea());
-    grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(rows);
-    grdList1->SetLayoutId(layoutId);
-    grdList1->LoadLayout(layoutId);
-    box->addWidget(grdList1, 1);
-    connect(grdList1, &TqxGridcx::dblClicked, OkBtn1, &QPushButton::click);
-    resize(480, 360);
-}
-
-TSelectFromListFrm::~TSelectFromListFrm() { delete grdList1; }
-
-bool TSelectFromListFrm::confirm()
-{
-    if (grdList1->DataSet()->IsEmpty())
-        return false;
-    return m_pick && m_pick();
-}

@@ -1,7 +1,6 @@
 #pragma once
 // The generic list window over a list object (IViewList): a grid and a
-// toolbar whose buttons call the list's operations; and the general picker
-// over a list object (SelectFromList).
+// toolbar whose buttons call the list's operations.
 
 #include "toolkit/BaseWindows.h"
 
@@ -33,20 +32,3 @@ private:
     std::function<void()> m_freeList;
 };
 
-class TSelectFromListFrm : public TADlgFrm {
-    Q_OBJECT
-public:
-    // pick hands the current row to the caller (the list's pick); true
-    // when the caller accepts it, and the picker closes with OK.
-    TSelectFromListFrm(const QString &caption, TDataSet *rows, int layoutId, std::function<bool()> pick,
-                       QWidget *parent = nullptr);
-    ~TSelectFromListFrm() override;
-    TDBGrid *Grid() const { return grdList1; }
-
-protected:
-    bool confirm() override;
-
-private:
-    std::function<bool()> m_pick;
-    TDBGrid *grdList1;
-};

@@ -1,7 +1,7 @@
 #include "personnel/ItemsFrm.h"
 
 #include "personnel/RecordKindOpsFrm.h"
-#include "personnel/RecordPickFrm.h"
+#include "windows/PickerFrm.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/QxDateTimePicker.h"
 
@@ -27,16 +27,18 @@ const QString kAskRecord = QStringLiteral("\r\n确定要删除记录吗?\t\t");
 TKindCodec<RTool> toolCodec() { return registerCodec<TToolSet, RTool>(); }
 TKindCodec<RTooluse> useCodec() { return registerCodec<TTooluseSet, RTooluse>(); }
 
-// The item picker over the catalogue; the item or false.
+// The item picker: the general picker over the catalogue; the item or
+// false.
 bool pickTool(QWidget *owner, RTool &out)
 {
     TToolList tools;
     tools.Search();
-    TRecordPickFrm picker(S("物品"), tools.DataSet(), 54, owner);
-    if (picker.exec() != QDialog::Accepted)
-        return false;
-    out = tools.AsData();
-    return true;
+    bool picked = false;
+    tools.OnPick = [&](const RTool &r) {
+        out = r;
+        picked = true;
+    };
+    return SelectFromList(&tools, tools.DataSet(), 55, owner) && picked;
 }
 
 // The employee picker; his key, name and current department.
@@ -507,6 +509,14 @@ void TTooluseListFrm::EditRecordClick()
         return;
     RTooluse r = m_uses.AsData();
     ItemDialogs::EditUse(this, r, [this](RTooluse &rec) { return m_uses.SaveRecord(rec); });
+}
+
+void InstallToolPicker()
+{
+    LookupPickers::Install(TLookupKind::Tool, [](QWidget *owner, const TLookupRecord &, const TLookupPick &pick) {
+        RTool t;
+        return pickTool(owner, t) && pick(Lookup::Tool(t));
+    });
 }
 
 // ---- 领用记录 ---------------------------------------------------------------------------

@@ -99,6 +99,9 @@ private:
     TDBGrid *grdList1;
 };
 
+// Items picked in lookup fields go through the general picker.
+void InstallToolPicker();
+
 namespace ItemDialogs {
 // The item use dialog ("添加" or "修改"); true when saved, the saved record
 // back in r.  save stores it (the list glue's save, or the data class's).

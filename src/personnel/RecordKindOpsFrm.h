@@ -348,6 +348,31 @@ inline TRecordListFrm *show(const TRecordListDef &def, IRecordListOps *ops, QWid
     return frm;
 }
 
+// The editor of a new record of one employee, opened from a window of his
+// (the employee list): saved through the kind's own save, then
+// "数据已成功保存" and the editor closes.
+template <class Set, class R>
+void newRecordFor(const TRecordEditorDef &def, QWidget *owner, int empId, const QString &keyField)
+{
+    REmployee e;
+    if (empId <= 0 || !TEmployeeSet::ReadEmployee(empId, e))
+        return;
+    const TKindCodec<R> codec = registerCodec<Set, R>();
+    TRecordEditorOps ops;
+    ops.Save = [codec](QVariantMap &v) {
+        R r = codec.From(v);
+        if (!Set::Save(r))
+            return false;
+        v = codec.To(r);
+        MessageSink().show(MsgKind::Information, QStringLiteral("信息"), S("\r\n数据已成功保存.\t\t"), MsgButtons::Ok);
+        return true;
+    };
+    auto *editor = new TRecordEditFrm(def, ops, keyField, owner);
+    editor->SetCloseAfterSave(true);
+    editor->NewRecord({{QStringLiteral("EmpId"), e.Id}, {QStringLiteral("EmpCode"), e.Code}, {QStringLiteral("EmpName"), e.Name}});
+    editor->show();
+}
+
 // The kinds whose records an employee's profile lists, and their list
 // operations (owned by the caller).
 enum class TRecordKind { Contracts, Transfers, Rewards, Vacations, Trainings, Assessments, Certificates };

@@ -201,30 +201,6 @@ private:
     TEmpbackList m_list;
 };
 
-// The editor of a new record of one employee, opened from a window of his
-// (the employee list): saved through the kind's own save, then
-// "数据已成功保存" and the editor closes.
-template <class Set, class R>
-void newRecordFor(const TRecordEditorDef &def, QWidget *owner, int empId)
-{
-    REmployee e;
-    if (empId <= 0 || !TEmployeeSet::ReadEmployee(empId, e))
-        return;
-    const TKindCodec<R> codec = registerCodec<Set, R>();
-    TRecordEditorOps ops;
-    ops.Save = [codec](QVariantMap &v) {
-        R r = codec.From(v);
-        if (!Set::Save(r))
-            return false;
-        v = codec.To(r);
-        MessageSink().show(MsgKind::Information, QStringLiteral("信息"), S("\r\n数据已成功保存.\t\t"), MsgButtons::Ok);
-        return true;
-    };
-    auto *editor = new TRecordEditFrm(def, ops, QStringLiteral("Id"), owner);
-    editor->SetCloseAfterSave(true);
-    editor->NewRecord({{QStringLiteral("EmpId"), e.Id}, {QStringLiteral("EmpCode"), e.Code}, {QStringLiteral("EmpName"), e.Name}});
-    editor->show();
-}
 
 } // namespace
 
@@ -249,9 +225,9 @@ IRecordListOps *RecordKinds::NewKindOps(TRecordKind kind)
 
 namespace RecordWindows {
 
-void NewVacation(QWidget *owner, int empId) { newRecordFor<TVacationSet, RVacation>(vacationEditor(), owner, empId); }
-void NewReward(QWidget *owner, int empId) { newRecordFor<TRewardSet, RReward>(rewardEditor(), owner, empId); }
-void NewAssessment(QWidget *owner, int empId) { newRecordFor<TTestSet, RTest>(testEditor(), owner, empId); }
+void NewVacation(QWidget *owner, int empId) { newRecordFor<TVacationSet, RVacation>(vacationEditor(), owner, empId, QStringLiteral("Id")); }
+void NewReward(QWidget *owner, int empId) { newRecordFor<TRewardSet, RReward>(rewardEditor(), owner, empId, QStringLiteral("Id")); }
+void NewAssessment(QWidget *owner, int empId) { newRecordFor<TTestSet, RTest>(testEditor(), owner, empId, QStringLiteral("Id")); }
 
 TRecordListFrm *OpenContracts(QWidget *owner, bool reminder)
 {

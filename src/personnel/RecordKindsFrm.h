@@ -43,6 +43,7 @@ void NewTransfer(QWidget *owner, int empId, std::function<void(int)> saved = {})
 void NewVacation(QWidget *owner, int empId);
 void NewReward(QWidget *owner, int empId);
 void NewAssessment(QWidget *owner, int empId);
+void NewTraining(QWidget *owner, int empId);
 
 // The hire record's dialogs, modal, saved through the opener's save: "入职"
 // and the salary data ("修改"; the standards numbers or nothing).  The

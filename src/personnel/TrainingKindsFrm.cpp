@@ -175,6 +175,11 @@ IRecordListOps *RecordKinds::NewTrainingOps()
 
 namespace RecordWindows {
 
+void NewTraining(QWidget *owner, int empId)
+{
+    newRecordFor<TTrainSet, RTrain>(trainEditor(), owner, empId, QStringLiteral("TrnId"));
+}
+
 TRecordListFrm *OpenTrainOrgans(QWidget *owner)
 {
     TRecordListDef d;

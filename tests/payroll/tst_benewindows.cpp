@@ -18,6 +18,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/QxDateTimePicker.h"
 #include "toolkit/UisLookup.h"
+#include "windows/PickerFrm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -301,8 +302,8 @@ private Q_SLOTS:
         // The general picker hands the item to a lookup field.
         TEdit field;
         field.SetLookupKind(TLookupKind::BeneItem);
-        WhenModal<TSelectFromListFrm>([](TSelectFromListFrm *dlg) {
-            dlg->Grid()->DataSet()->SetRecNo(1);
+        WhenModal<TPickerFrm>([](TPickerFrm *dlg) {
+            dlg->Grid1->DataSet()->SetRecNo(1);
             dlg->OkBtn1->click();
         });
         QVERIFY(field.PickBeneItem());

@@ -384,7 +384,7 @@ private Q_SLOTS:
         // Editors that are not part of the program stay disabled.
         QVERIFY(!frm->OpenAction1->isEnabled());
         QVERIFY(frm->OpenAction1->toolTip().endsWith(QStringLiteral("(此功能尚未提供)")));
-        QVERIFY(!frm->TrainAction1->isEnabled());
+        QVERIFY(frm->TrainAction1->isEnabled());
         QVERIFY(frm->PostmoveAction1->isEnabled());
         frm->close();
     }
