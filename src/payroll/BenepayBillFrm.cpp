@@ -120,10 +120,7 @@ TBenepayBillFrm::TBenepayBillFrm(TBenepayList *list, QWidget *parent)
     edtCheckTime1 = readOnly(QStringLiteral("审核时间"), "edtCheckTime1");
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         ToolBar1->addAction(a);
         return a;
     };

@@ -72,10 +72,7 @@ TBenepayListFrm::TBenepayListFrm(QWidget *parent)
     box->addWidget(grdBills1, 1);
 
     auto act = [this, toolbar](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         toolbar->addAction(a);
         return a;
     };

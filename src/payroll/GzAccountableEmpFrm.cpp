@@ -68,10 +68,7 @@ TgzAccountableEmpFrm::TgzAccountableEmpFrm(QWidget *parent) : TWinFrm(parent, QS
     box->addWidget(Tabs1, 1);
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         return a;
     };
     actEmployee1 = act(QStringLiteral("职员"), "actEmployee1", [this] { EmployeeClick(); });

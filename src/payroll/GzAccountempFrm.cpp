@@ -120,10 +120,7 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
     };
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         return a;
     };
     actSave1 = act(QStringLiteral("保存"), "actSave1", [this] { SaveClick(); });

@@ -222,10 +222,7 @@ QWidget *TDisbackEditFrm::buildView(bool withReturn)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     box->addWidget(bar);
     auto act = [this, bar](const QString &text, const QString &name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(name);
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, name, run);
         bar->addAction(a);
         return a;
     };

@@ -31,10 +31,7 @@ TInfoListFrm::TInfoListFrm(const QString &caption, IViewList *list, TDataSet *ro
     box->addWidget(grdList1, 1);
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         ToolBar1->addAction(a);
         return a;
     };

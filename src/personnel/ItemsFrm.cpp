@@ -218,10 +218,7 @@ void TTooluseListFrm::buildItemFace()
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto act = [this, bar](const char *text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(S(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, S(text), QString::fromLatin1(name), run);
         bar->addAction(a);
         return a;
     };

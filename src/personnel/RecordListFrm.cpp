@@ -140,10 +140,7 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
     box->addWidget(grdList1, 1);
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
         return a;
     };
     actNew1 = act(QStringLiteral("新建"), "actNew1", [this] { m_ops->New(this); });

@@ -1,5 +1,6 @@
 #include "toolkit/BaseWindows.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPalette>
 
@@ -246,3 +247,12 @@ void Open(const QString &topic)
 }
 
 } // namespace Help
+
+QAction *CommandAction(QObject *owner, const QString &text, const QString &name, std::function<void()> run)
+{
+    auto *a = new QAction(text, owner);
+    a->setObjectName(name);
+    if (run)
+        QObject::connect(a, &QAction::triggered, owner, [run] { RunCommand(run); });
+    return a;
+}

@@ -4,6 +4,7 @@
 // (non-modal record window that stays on top and frees itself when closed).
 
 #include <QDialog>
+#include <functional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -75,6 +76,12 @@ class QLabel;
 // The title banner of the query windows: a white band 50 high across the
 // top showing the text.
 QLabel *CreateTitleBanner(QWidget *parent, const QString &text);
+
+class QAction;
+// A named action of a window's toolbar or menu whose command runs through
+// RunCommand (its errors shown, never thrown into the event loop); without
+// a command it only carries its text and name.
+QAction *CommandAction(QObject *owner, const QString &text, const QString &name, std::function<void()> run);
 
 namespace Help {
 // The page shown for a topic: help/<topic>.htm beside the program, or the

@@ -224,10 +224,7 @@ TEmployeeWhere *TEmponListFrm::Where() { return m_list->Where(); }
 void TEmponListFrm::buildActions()
 {
     auto act = [this](const char *caption, const char *name, std::function<void()> run = {}) {
-        auto *a = new QAction(S(caption), this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (run)
-            connect(a, &QAction::triggered, this, [run] { RunCommand(run); });
+        auto *a = CommandAction(this, S(caption), QString::fromLatin1(name), run);
         return a;
     };
     // An action that opens a window of another part: disabled while that
