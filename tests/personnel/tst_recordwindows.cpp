@@ -743,6 +743,28 @@ private Q_SLOTS:
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
     }
 
+    // "培训" of the employee list: a new training of this employee that
+    // closes after its save.
+    void newTrainingOfOneEmployee()
+    {
+        RecordingSink sink;
+        gOperator.Rights = QStringLiteral(",32,,10002,");
+        const int empId = scalar("select max(EmpId) from empjoin").toInt();
+        const int before = scalar("select count(*) from Trains where TrnEmpid=:E", {DBParam("E", empId)}).toInt();
+        RecordWindows::NewTraining(nullptr, empId);
+        QPointer<TRecordEditFrm> ed = editorWindow();
+        QVERIFY(ed);
+        QCOMPARE(static_cast<QLineEdit *>(ed->EditControl("TrnEmpname"))->text(),
+                 scalar("select Name from employee where Id=:E", {DBParam("E", empId)}).toString());
+        WhenModal<TRecordPickFrm>([](TRecordPickFrm *pick) { QTest::mouseClick(pick->btnOk1, Qt::LeftButton); });
+        QTest::mouseClick(ed->findChild<QToolButton *>("btnTrnCourseName"), Qt::LeftButton);
+        sink.answer(MsgResult::Ok);
+        QTest::mouseClick(ed->btnOk1, Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n数据已成功保存.\t\t")});
+        QTRY_VERIFY(ed.isNull());
+        QCOMPARE(scalar("select count(*) from Trains where TrnEmpid=:E", {DBParam("E", empId)}).toInt(), before + 1);
+    }
+
     // The hire record's two dialogs: the code survives a joining save the
     // opener filled without it; standards are numbers or nothing.
     void hireDialogs()
