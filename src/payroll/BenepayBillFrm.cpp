@@ -88,9 +88,7 @@ TBenepayBillFrm::TBenepayBillFrm(TBenepayList *list, QWidget *parent)
     box->addLayout(middle, 1);
     grdDetails1 = new TEditGrid(this);
     grdDetails1->setObjectName(QStringLiteral("grdDetails1"));
-    grdDetails1->SetDataSet(m_details->DataSet());
-    grdDetails1->SetLayoutId(kDetailsLayout);
-    grdDetails1->LoadLayout(kDetailsLayout);
+    grdDetails1->Bind(m_details->DataSet(), kDetailsLayout);
     grdDetails1->AddFooterSum(QStringLiteral("Fund"));
     middle->addWidget(grdDetails1, 1);
     auto *side = new QVBoxLayout;

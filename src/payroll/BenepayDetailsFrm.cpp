@@ -45,12 +45,7 @@ TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
     box->addLayout(filters);
     dtpDate1 = datePicker(this, "dtpDate1");
     dtpDate2 = datePicker(this, "dtpDate2");
-    auto lookup = [this](const char *name, TLookupKind kind) {
-        auto *e = new TEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetLookupKind(kind);
-        return e;
-    };
+    auto lookup = [this](const char *name, TLookupKind kind) { return NewLookupEdit(this, QString::fromLatin1(name), kind); };
     edtItem1 = lookup("edtItem1", TLookupKind::BeneItem);
     edtDept1 = lookup("edtDept1", TLookupKind::Department);
     edtEmp1 = lookup("edtEmp1", TLookupKind::Employee);
@@ -75,9 +70,7 @@ TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
     filters->setColumnStretch(5, 1);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(m_rows->DataSet());
-    grdList1->SetLayoutId(kDetailsLayout);
-    grdList1->LoadLayout(kDetailsLayout);
+    grdList1->Bind(m_rows->DataSet(), kDetailsLayout);
     grdList1->AddFooterSum(QStringLiteral("Fund"));
     box->addWidget(grdList1, 1);
     connect(btnQuery1, &QPushButton::clicked, this, [this] { RunCommand([this] { QueryClick(); }); });

@@ -66,9 +66,7 @@ TBenepayListFrm::TBenepayListFrm(QWidget *parent)
     top->addStretch(1);
     grdBills1 = new TDBGrid(this);
     grdBills1->setObjectName(QStringLiteral("grdBills1"));
-    grdBills1->SetDataSet(m_bills->DataSet());
-    grdBills1->SetLayoutId(kBillsLayout);
-    grdBills1->LoadLayout(kBillsLayout);
+    grdBills1->Bind(m_bills->DataSet(), kBillsLayout);
     box->addWidget(grdBills1, 1);
 
     auto act = [this, toolbar](const QString &text, const char *name, std::function<void()> run) {

@@ -60,9 +60,7 @@ TFactureEditFrm::TFactureEditFrm(TFactureSet *list, const RFacture &r, QWidget *
     box->addLayout(row, 1);
     grdSteps1 = new TEditGrid(clientArea());
     grdSteps1->setObjectName(QStringLiteral("grdSteps1"));
-    grdSteps1->SetDataSet(m_steps->DataSet());
-    grdSteps1->SetLayoutId(kStepsLayout);
-    grdSteps1->LoadLayout(kStepsLayout);
+    grdSteps1->Bind(m_steps->DataSet(), kStepsLayout);
     grdSteps1->View()->setSelectionBehavior(QAbstractItemView::SelectItems);
     row->addWidget(grdSteps1, 1);
     auto *buttons = new QVBoxLayout;
@@ -180,9 +178,7 @@ TFactureListFrm::TFactureListFrm(const TPick &pick, QWidget *parent)
         top->addWidget(b);
     grdList1 = new TDBGrid(clientArea());
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(m_products->DataSet());
-    grdList1->SetLayoutId(kProductsLayout);
-    grdList1->LoadLayout(kProductsLayout);
+    grdList1->Bind(m_products->DataSet(), kProductsLayout);
     box->addWidget(grdList1, 1);
     connect(edtSearch1, &QLineEdit::textChanged, this, &TFactureListFrm::SearchChanged);
     connect(btnAdd1, &QPushButton::clicked, this, [this] { RunCommand([this] { AddClick(); }); });

@@ -38,9 +38,7 @@ TGongxuPickFrm::TGongxuPickFrm(Mode mode, const QString &code, const TPick &pick
         btnProduct1->setObjectName(QStringLiteral("btnProduct1"));
         btnProduct1->setText(QStringLiteral("..."));
         top->addWidget(btnProduct1);
-        grdSteps1->SetDataSet(m_productSteps->DataSet());
-        grdSteps1->SetLayoutId(kProductStepsLayout);
-        grdSteps1->LoadLayout(kProductStepsLayout);
+        grdSteps1->Bind(m_productSteps->DataSet(), kProductStepsLayout);
         cmbProduct1->LoadProducts(TFactureSet::AllProducts());
         cmbProduct1->setCurrentIndex(cmbProduct1->count() - 1);
         connect(cmbProduct1, &QComboBox::currentIndexChanged, this, [this] { RunCommand([this] { ProductChanged(); }); });
@@ -52,9 +50,7 @@ TGongxuPickFrm::TGongxuPickFrm(Mode mode, const QString &code, const TPick &pick
         edtCode1 = new QLineEdit(code, clientArea());
         edtCode1->setObjectName(QStringLiteral("edtCode1"));
         top->addWidget(edtCode1, 1);
-        grdSteps1->SetDataSet(m_allSteps->DataSet());
-        grdSteps1->SetLayoutId(kCodeStepsLayout);
-        grdSteps1->LoadLayout(kCodeStepsLayout);
+        grdSteps1->Bind(m_allSteps->DataSet(), kCodeStepsLayout);
         m_allSteps->OpenSteps(code);
         connect(edtCode1, &QLineEdit::textEdited, this, &TGongxuPickFrm::CodeChanged);
     }

@@ -66,9 +66,7 @@ TgzAccountListFrm::TgzAccountListFrm(QWidget *parent)
     rightBox->addWidget(lblSubject1);
     grdItems1 = new TDBGrid(right);
     grdItems1->setObjectName(QStringLiteral("grdItems1"));
-    grdItems1->SetDataSet(m_items->DataSet());
-    grdItems1->SetLayoutId(kItemsLayout);
-    grdItems1->LoadLayout(kItemsLayout);
+    grdItems1->Bind(m_items->DataSet(), kItemsLayout);
     rightBox->addWidget(grdItems1, 1);
     auto *buttons = new QHBoxLayout;
     rightBox->addLayout(buttons);

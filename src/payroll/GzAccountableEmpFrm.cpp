@@ -153,9 +153,7 @@ void TgzAccountableEmpFrm::Start()
         tab->grid = new TGzGrid(page);
         tab->grid->setObjectName(QStringLiteral("grdRecords%1").arg(a.Id));
         l->addWidget(tab->grid);
-        tab->grid->SetDataSet(tab->set->DataSet());
-        tab->grid->SetLayoutId(30000 + a.Id);
-        tab->grid->LoadLayout(30000 + a.Id);
+        tab->grid->Bind(tab->set->DataSet(), 30000 + a.Id);
         tab->grid->SetReadOnly(true);
         for (TField *f : tab->set->DataSet()->Fields())
             if (TgzAccountableSet::SumsInFooter(f))

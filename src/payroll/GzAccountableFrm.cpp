@@ -286,9 +286,7 @@ void TgzAccountableFrm::addTab(const RgzAccount &account)
     tab->grid->setObjectName(QStringLiteral("grdSheet%1").arg(account.Id));
     l->addWidget(tab->grid);
     TDataSet *ds = tab->set->DataSet();
-    tab->grid->SetDataSet(ds);
-    tab->grid->SetLayoutId(20000 + account.Id);
-    tab->grid->LoadLayout(20000 + account.Id);
+    tab->grid->Bind(ds, 20000 + account.Id);
     for (TField *f : ds->Fields()) {
         if (tab->set->IsFixedField(f->FieldName()))
             tab->grid->SetColumnEditable(f->FieldName(), false);

@@ -89,9 +89,7 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
 
     grdEmployees1 = new TEditGrid(this);
     grdEmployees1->setObjectName(QStringLiteral("grdEmployees1"));
-    grdEmployees1->SetDataSet(m_set->DataSet());
-    grdEmployees1->SetLayoutId(kLayout);
-    grdEmployees1->LoadLayout(kLayout);
+    grdEmployees1->Bind(m_set->DataSet(), kLayout);
     box->addWidget(grdEmployees1, 1);
     for (TField *f : m_set->DataSet()->Fields())
         grdEmployees1->SetColumnEditable(f->FieldName(), f == m_set->AccountNameFld() || f == m_set->AccountIdFld());

@@ -38,9 +38,7 @@ TgzEmplistFrm::TgzEmplistFrm(QWidget *parent)
     box->addWidget(pnlFilter1);
     grdEmployees1 = new TDBGrid(this);
     grdEmployees1->setObjectName(QStringLiteral("grdEmployees1"));
-    grdEmployees1->SetDataSet(m_set->DataSet());
-    grdEmployees1->SetLayoutId(kLayout);
-    grdEmployees1->LoadLayout(kLayout);
+    grdEmployees1->Bind(m_set->DataSet(), kLayout);
     box->addWidget(grdEmployees1, 1);
     lblHint1 = new QLabel(QStringLiteral(" 提示: //."), this);
     lblHint1->setObjectName(QStringLiteral("lblHint1"));

@@ -18,9 +18,7 @@ TgzMonthOpenFrm::TgzMonthOpenFrm(QWidget *parent) : TADlgFrm(parent, QStringLite
     m_grid->setObjectName(QStringLiteral("grdMonths1"));
     box->addWidget(m_grid, 1);
     m_months.OpenVisible();
-    m_grid->SetDataSet(m_months.DataSet());
-    m_grid->SetLayoutId(29);
-    m_grid->LoadLayout(29);
+    m_grid->Bind(m_months.DataSet(), 29);
     connect(m_grid, &TqxGridcx::dblClicked, this, [this] {
         bool ok = false;
         RunCommand([&] { ok = confirm(); });

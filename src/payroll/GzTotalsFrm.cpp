@@ -152,9 +152,7 @@ TgzTotalByMonthFrm::TgzTotalByMonthFrm(QWidget *parent)
 
     grdTotals1 = new TDBGrid(this);
     grdTotals1->setObjectName(QStringLiteral("grdTotals1"));
-    grdTotals1->SetDataSet(m_totals->DataSet());
-    grdTotals1->SetLayoutId(30);
-    grdTotals1->LoadLayout(30);
+    grdTotals1->Bind(m_totals->DataSet(), 30);
     box->addWidget(grdTotals1, 1);
     Progress1 = progressBar(this);
     box->addWidget(Progress1);
@@ -394,9 +392,7 @@ bool TgzTotalByItemFrm::Start()
         tab->grid = new TEditGrid(page);
         tab->grid->setObjectName(QStringLiteral("grdTotals%1").arg(a.Id));
         l->addWidget(tab->grid);
-        tab->grid->SetDataSet(tab->set->DataSet());
-        tab->grid->SetLayoutId(40000 + a.Id);
-        tab->grid->LoadLayout(40000 + a.Id);
+        tab->grid->Bind(tab->set->DataSet(), 40000 + a.Id);
         tab->grid->SetReadOnly(true);
         for (TField *f : tab->set->DataSet()->Fields())
             if (f->IsNumeric())

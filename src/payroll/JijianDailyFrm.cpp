@@ -62,9 +62,7 @@ TgzJJDailyFrm::TgzJJDailyFrm(QWidget *parent)
 
     grdDays1 = new TDBGrid(this);
     grdDays1->setObjectName(QStringLiteral("grdDays1"));
-    grdDays1->SetDataSet(m_daily->DataSet());
-    grdDays1->SetLayoutId(kDaysLayout);
-    grdDays1->LoadLayout(kDaysLayout);
+    grdDays1->Bind(m_daily->DataSet(), kDaysLayout);
     grdDays1->View()->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdDays1->View()->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDays1->SetReadOnly(true);

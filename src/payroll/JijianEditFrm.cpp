@@ -96,9 +96,7 @@ TgzJJEditFrm::TgzJJEditFrm(TjjDaily *daily, const QDate &day, QWidget *parent)
     box->addWidget(new QLabel(QStringLiteral("明细"), this));
     grdRecords1 = new TDBGrid(this);
     grdRecords1->setObjectName(QStringLiteral("grdRecords1"));
-    grdRecords1->SetDataSet(m_records->DataSet());
-    grdRecords1->SetLayoutId(kRecordsLayout);
-    grdRecords1->LoadLayout(kRecordsLayout);
+    grdRecords1->Bind(m_records->DataSet(), kRecordsLayout);
     box->addWidget(grdRecords1, 1);
 
     edtCode1->installEventFilter(this);

@@ -41,12 +41,7 @@ TgzJJListFrm::TgzJJListFrm(QWidget *parent)
     };
     dtpDate1 = date("dtpDate1");
     dtpDate2 = date("dtpDate2");
-    auto lookup = [this](const char *name, TLookupKind kind) {
-        auto *e = new TEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetLookupKind(kind);
-        return e;
-    };
+    auto lookup = [this](const char *name, TLookupKind kind) { return NewLookupEdit(this, QString::fromLatin1(name), kind); };
     edtEmp1 = lookup("edtEmp1", TLookupKind::Employee);
     edtDept1 = lookup("edtDept1", TLookupKind::Department);
     edtStep1 = lookup("edtStep1", TLookupKind::Gongxu);
@@ -75,9 +70,7 @@ TgzJJListFrm::TgzJJListFrm(QWidget *parent)
 
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(m_records->DataSet());
-    grdList1->SetLayoutId(kListLayout);
-    grdList1->LoadLayout(kListLayout);
+    grdList1->Bind(m_records->DataSet(), kListLayout);
     grdList1->AddFooterSum(QStringLiteral("Fund"));
     grdList1->AddFooterSum(QStringLiteral("BizQty"));
     box->addWidget(grdList1, 1);

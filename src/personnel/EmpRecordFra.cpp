@@ -38,9 +38,7 @@ TEmpRecordFra::TEmpRecordFra(TRecordKind kind, QWidget *parent) : QWidget(parent
     box->setContentsMargins(0, 0, 0, 0);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(m_ops->Rows());
-    grdList1->SetLayoutId(LayoutId());
-    grdList1->LoadLayout(LayoutId());
+    grdList1->Bind(m_ops->Rows(), LayoutId());
     box->addWidget(grdList1, 1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *text, const char *name, std::function<void()> run) {

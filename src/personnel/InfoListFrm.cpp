@@ -25,9 +25,7 @@ TInfoListFrm::TInfoListFrm(const QString &caption, IViewList *list, TDataSet *ro
     box->addWidget(ToolBar1);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(rows);
-    grdList1->SetLayoutId(layoutId);
-    grdList1->LoadLayout(layoutId);
+    grdList1->Bind(rows, layoutId);
     box->addWidget(grdList1, 1);
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {

@@ -268,9 +268,7 @@ void TTooluseListFrm::buildItemFace()
             return true;
         }, this);
     };
-    grdList1->SetDataSet(m_tools.DataSet());
-    grdList1->SetLayoutId(54);
-    grdList1->LoadLayout(54);
+    grdList1->Bind(m_tools.DataSet(), 54);
     connect(grdList1, &TqxGridcx::dblClicked, this, [this] { RunCommand([this] { ReturnClick(); }); });
     box->addWidget(grdList1, 1);
 
@@ -378,20 +376,16 @@ void TTooluseListFrm::buildRecordFace()
     grid->addWidget(dtpDate1, 0, 1);
     grid->addWidget(new QLabel(S("至"), this), 0, 2);
     grid->addWidget(dtpDate2, 0, 3);
-    auto picked = [this, grid](const char *caption, int row, int col, QLineEdit *&edit, QToolButton *&button) {
+    // Department, employee and item are picked with "...", never typed.
+    auto picked = [this, grid](const char *caption, int row, int col, const char *name, TLookupKind kind) {
         grid->addWidget(new QLabel(S(caption), this), row, col);
-        auto *cell = new QHBoxLayout;
-        edit = new QLineEdit(this);
-        edit->setReadOnly(true);
-        button = new QToolButton(this);
-        button->setText(QStringLiteral("..."));
-        cell->addWidget(edit, 1);
-        cell->addWidget(button);
-        grid->addLayout(cell, row, col + 1);
+        auto *edit = NewLookupEdit(this, QString::fromLatin1(name), kind);
+        grid->addWidget(edit, row, col + 1);
+        return edit;
     };
-    picked("部门", 0, 4, edtDept1, btnDept1);
-    picked("职员", 1, 0, edtEmp1, btnEmp1);
-    picked("物品", 1, 2, edtTool1, btnTool1);
+    edtDept1 = picked("部门", 0, 4, "edtDept1", TLookupKind::Department);
+    edtEmp1 = picked("职员", 1, 0, "edtEmp1", TLookupKind::Employee);
+    edtTool1 = picked("物品", 1, 2, "edtTool1", TLookupKind::Tool);
     cbxRet1 = new QComboBox(this);
     cbxRet1->addItems({QString(), S("未归还"), S("已归还"), S("需归还"), S("不需归还")});
     cbxHint1 = new QComboBox(this);
@@ -413,41 +407,8 @@ void TTooluseListFrm::buildRecordFace()
 
     connect(btnQuery1, &QPushButton::clicked, this, [this] { RunCommand([this] { Query(); }); });
     connect(btnReset1, &QPushButton::clicked, this, [this] { Reset(); });
-    connect(btnDept1, &QToolButton::clicked, this, [this] {
-        RunCommand([this] {
-            TLookupRecord held;
-            held.Kind = TLookupKind::Department;
-            held.Id = m_deptId;
-            LookupPickers::Open(TLookupKind::Department, this, held, [this](const TLookupRecord &r) {
-                m_deptId = r.IsEmpty() ? QVariant() : r.Id;
-                edtDept1->setText(r.IsEmpty() ? QString() : r.Text);
-                return true;
-            });
-        });
-    });
-    connect(btnEmp1, &QToolButton::clicked, this, [this] {
-        RunCommand([this] {
-            QVariantMap v;
-            if (pickEmployee(this, v)) {
-                m_empId = v.value(QStringLiteral("EmpId"));
-                edtEmp1->setText(v.value(QStringLiteral("EmpName")).toString());
-            }
-        });
-    });
-    connect(btnTool1, &QToolButton::clicked, this, [this] {
-        RunCommand([this] {
-            RTool t;
-            if (pickTool(this, t)) {
-                m_toolId = t.Id;
-                edtTool1->setText(t.Name);
-            }
-        });
-    });
-    btnEmp1->setEnabled(LookupPickers::Installed(TLookupKind::Employee));
 
-    grdList1->SetDataSet(m_uses.DataSet());
-    grdList1->SetLayoutId(57);
-    grdList1->LoadLayout(57);
+    grdList1->Bind(m_uses.DataSet(), 57);
     connect(grdList1, &TqxGridcx::dblClicked, this, [this] { RunCommand([this] { EditRecordClick(); }); });
     box->addWidget(grdList1, 1);
 }
@@ -468,10 +429,9 @@ void TTooluseListFrm::Reset()
 {
     dtpDate1->SetAsDate(QVariant());
     dtpDate2->SetAsDate(QVariant());
-    m_deptId = m_empId = m_toolId = QVariant();
-    edtDept1->clear();
-    edtEmp1->clear();
-    edtTool1->clear();
+    edtDept1->Clear();
+    edtEmp1->Clear();
+    edtTool1->Clear();
     cbxRet1->setCurrentIndex(0);
     cbxHint1->setCurrentIndex(0);
 }
@@ -484,12 +444,10 @@ int TTooluseListFrm::Query()
         w->Bizdate1Fld()->SetValue(dtpDate1->AsDate());
     if (!dtpDate2->AsDate().isNull())
         w->Bizdate2Fld()->SetValue(dtpDate2->AsDate());
-    if (!m_deptId.isNull())
-        w->DeptIdFld()->SetValue(m_deptId);
-    if (!m_empId.isNull())
-        w->EmpIdFld()->SetValue(m_empId);
-    if (!m_toolId.isNull())
-        w->ToolIdFld()->SetValue(m_toolId);
+    for (const auto &[field, id] : {std::pair{w->DeptIdFld(), edtDept1->DepartmentId()}, std::pair{w->EmpIdFld(), edtEmp1->EmployeeId()},
+                                    std::pair{w->ToolIdFld(), edtTool1->ToolId()}})
+        if (!id.isNull() && id.toInt() > 0)
+            field->SetValue(id);
     if (cbxRet1->currentIndex() > 0)
         w->RetFlagFld()->SetValue(cbxRet1->currentIndex() - 1);
     if (cbxHint1->currentIndex() > 0)
@@ -528,9 +486,7 @@ TToolUsesFrm::TToolUsesFrm(const RTool &tool, QWidget *parent) : QDialog(parent)
     box->addWidget(title);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(m_uses.DataSet());
-    grdList1->SetLayoutId(56);
-    grdList1->LoadLayout(56);
+    grdList1->Bind(m_uses.DataSet(), 56);
     box->addWidget(grdList1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -16,6 +16,7 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class TDBGrid;
+class TEdit;
 class TqxDateTimePicker;
 
 class TTooluseListFrm : public TWinFrm {
@@ -62,8 +63,7 @@ public:
     QList<QPushButton *> Links;
     // Record face.
     TqxDateTimePicker *dtpDate1 = nullptr, *dtpDate2 = nullptr;
-    QLineEdit *edtDept1 = nullptr, *edtEmp1 = nullptr, *edtTool1 = nullptr;
-    QToolButton *btnDept1 = nullptr, *btnEmp1 = nullptr, *btnTool1 = nullptr;
+    TEdit *edtDept1 = nullptr, *edtEmp1 = nullptr, *edtTool1 = nullptr;
     QComboBox *cbxRet1 = nullptr, *cbxHint1 = nullptr;
     QPushButton *btnQuery1 = nullptr, *btnReset1 = nullptr;
 
@@ -77,7 +77,6 @@ private:
     TTooluseList m_uses;
     TDBGrid *grdList1 = nullptr;
     QList<int> m_counts;
-    QVariant m_deptId, m_empId, m_toolId;
 };
 
 // "领用记录": every use record of one item, with "编辑", "删除" and "领用".

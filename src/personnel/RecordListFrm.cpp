@@ -134,9 +134,7 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
 
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(ops->Rows());
-    grdList1->SetLayoutId(def.LayoutId);
-    grdList1->LoadLayout(def.LayoutId);
+    grdList1->Bind(ops->Rows(), def.LayoutId);
     box->addWidget(grdList1, 1);
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {

@@ -17,9 +17,7 @@ TRecordPickFrm::TRecordPickFrm(const QString &caption, TDataSet *rows, int layou
     auto *box = new QVBoxLayout(this);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
-    grdList1->SetDataSet(rows);
-    grdList1->SetLayoutId(layoutId);
-    grdList1->LoadLayout(layoutId);
+    grdList1->Bind(rows, layoutId);
     box->addWidget(grdList1, 1);
     auto *buttons = new QHBoxLayout;
     btnNew1 = new QPushButton(QStringLiteral("新建"), this);

@@ -219,10 +219,15 @@ TqxGridcx *TqxGridcx::CreateOn(QWidget *parent, int layoutId, TDataSet *dataSet)
         }
         parent->layout()->addWidget(grid);
     }
-    grid->SetDataSet(dataSet);
-    grid->m_layoutId = layoutId;
-    grid->LoadLayout(layoutId);
+    grid->Bind(dataSet, layoutId);
     return grid;
+}
+
+void TqxGridcx::Bind(TDataSet *dataSet, int layoutId)
+{
+    SetDataSet(dataSet);
+    SetLayoutId(layoutId);
+    LoadLayout(layoutId);
 }
 
 void TqxGridcx::SetDataSet(TDataSet *dataSet)

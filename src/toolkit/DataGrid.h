@@ -38,6 +38,8 @@ public:
     static TqxGridcx *CreateOn(QWidget *parent, int layoutId, TDataSet *dataSet);
 
     void SetDataSet(TDataSet *dataSet);
+    // Binds the data set, keeps the layout id and loads the stored layout.
+    void Bind(TDataSet *dataSet, int layoutId);
     TDataSet *DataSet() const { return m_dataSet; }
     TRecordSetModel *Model() const { return m_model; }
     QTableView *View() const { return m_view; }

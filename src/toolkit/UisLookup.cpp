@@ -270,3 +270,11 @@ void TComboBox::ReloadPickList()
         setCurrentIndex(keptIndex < 0 ? -1 : findText(kept));
     }
 }
+
+TEdit *NewLookupEdit(QWidget *parent, const QString &name, TLookupKind kind)
+{
+    auto *e = new TEdit(parent);
+    e->setObjectName(name);
+    e->SetLookupKind(kind);
+    return e;
+}

@@ -231,6 +231,9 @@ private:
     int m_tag = 0;
 };
 
+// A lookup field of the kind, named for tests and layouts.
+TEdit *NewLookupEdit(QWidget *parent, const QString &name, TLookupKind kind);
+
 // The lookup drop-down.
 class TComboBox : public TqxComboBox {
     Q_OBJECT

@@ -47,9 +47,7 @@ TEmpPickFrm::TEmpPickFrm(QWidget *parent) : TaFrm(parent, QStringLiteral("EmpPic
     box->addLayout(top);
     Grid1 = new TDBGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->SetDataSet(m_list->DataSet());
-    Grid1->SetLayoutId(2);
-    Grid1->LoadLayout(2);
+    Grid1->Bind(m_list->DataSet(), 2);
     box->addWidget(Grid1, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);

@@ -138,9 +138,7 @@ TEmponListFrm::TEmponListFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("
                           style()->standardIcon(QStyle::SP_FileDialogInfoView)});
     Grid1 = new TDBGrid(m_splitter);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->SetDataSet(m_list->DataSet());
-    Grid1->SetLayoutId(13);
-    Grid1->LoadLayout(13);
+    Grid1->Bind(m_list->DataSet(), 13);
     Grid1->RowColors = [this](int row) { return RowColorsOf(row); };
     m_splitter->addWidget(TreeView1);
     m_splitter->addWidget(Grid1);

@@ -70,9 +70,7 @@ TStatisticianFrm::TStatisticianFrm(QWidget *parent) : TWinFrm(parent, QStringLit
     gridBox->setContentsMargins(0, 0, 0, 0);
     Grid1 = new TDBGrid(gridPage);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->SetDataSet(m_count->DataSet());
-    Grid1->SetLayoutId(14);
-    Grid1->LoadLayout(14);
+    Grid1->Bind(m_count->DataSet(), 14);
     Grid1->SetFooterCaption(QStringLiteral("Itm"), S("合计:"));
     Grid1->AddFooterSum(QStringLiteral("Cnt"));
     gridBox->addWidget(Grid1);
@@ -208,9 +206,7 @@ TAgecountFrm::TAgecountFrm(QWidget *parent) : TaFrm(parent, QStringLiteral("Agec
     Grid1->setObjectName(QStringLiteral("Grid1"));
     box->addWidget(Grid1, 1);
     RunCommand([this] { m_bands->Load(); });
-    Grid1->SetDataSet(m_bands->DataSet());
-    Grid1->SetLayoutId(10);
-    Grid1->LoadLayout(10);
+    Grid1->Bind(m_bands->DataSet(), 10);
     Grid1->SetColumnEditable(QStringLiteral("Qty"), false);
     connect(tbAdd1, &QToolButton::clicked, this, [this] { RunCommand([this] { AddBand(); }); });
     connect(tbDelete1, &QToolButton::clicked, this, [this] { RunCommand([this] { DeleteBand(); }); });

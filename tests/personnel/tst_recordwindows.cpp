@@ -548,6 +548,12 @@ private Q_SLOTS:
         QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
         records->resize(1280, 1024);
         SaveScreenshot(records, QStringLiteral("item-records-1280"));
+        // The item picked in the filter: only its records.
+        records->Reset();
+        records->edtTool1->SetToolById(firstId, name);
+        QCOMPARE(records->Query(), scalar("select count(*) from tooluse where ToolId=:T", {DBParam("T", firstId)}).toInt());
+        records->resize(800, 600);
+        SaveScreenshot(records, QStringLiteral("item-records-800"));
         records->close();
 
         // "归还": the item's use records; the returned quantity edited.
