@@ -27,11 +27,6 @@ namespace {
 
 enum : int { rtSalaryTable = 51 };
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QString employeeName(int empId)
 {
     return gDatabase->Scalar(QStringLiteral("select Name from employee where Id=:Id"), {DBParam(QStringLiteral("Id"), empId)})
@@ -138,7 +133,7 @@ void TgzAccountableEmpFrm::Start()
 {
     lblSubject1->setText(QStringLiteral("正在查询, 请稍候..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Hourglass wait;
+    BusyCursor wait;
     TgzAccountSet accounts;
     accounts.OpenAll();
     for (accounts.First(); !accounts.Eof(); accounts.Next()) {
@@ -192,7 +187,7 @@ void TgzAccountableEmpFrm::tabSwitched()
 
 void TgzAccountableEmpFrm::OpenEmployee(int empId)
 {
-    Hourglass wait;
+    BusyCursor wait;
     for (Tab *t : std::as_const(m_tabs))
         t->set->OpenRows(RGzMonth(), m_deptCode, true, empId);
     const int account = TgzAccountempSet::AccountOfEmployee(empId);
@@ -206,7 +201,7 @@ void TgzAccountableEmpFrm::OpenEmployee(int empId)
 
 void TgzAccountableEmpFrm::OpenDepartment(const QString &deptCode, const QString &deptName, const RGzMonth &month)
 {
-    Hourglass wait;
+    BusyCursor wait;
     m_deptCode = deptCode;
     for (Tab *t : std::as_const(m_tabs))
         t->set->OpenRows(month, deptCode, true);

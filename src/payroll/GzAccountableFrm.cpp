@@ -40,11 +40,6 @@ enum : int { rtSalaryTable = 51, rtSalaryEdit = 46, rtSalaryDelete = 47, rtSalar
 
 const QString kHintEdit = QStringLiteral("  提示: 回车跳格,上下键换行,计算项目不允许修改.");
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QString timeText(const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(); }
 
 bool askOk(MsgKind kind, const QString &text)
@@ -251,7 +246,7 @@ bool TgzAccountableFrm::Start()
     lblCreating1->show();
     lblCreating1->raise();
     {
-        Hourglass wait;
+        BusyCursor wait;
         TgzAccountSet accounts;
         accounts.OpenAll();
         if (accounts.RecordCount() == 0) {
@@ -375,7 +370,7 @@ void TgzAccountableFrm::ClearWindow()
 
 void TgzAccountableFrm::OpenMonth(const RGzMonth &month)
 {
-    Hourglass wait;
+    BusyCursor wait;
     m_showing = true;
     struct Reset {
         bool &flag;
@@ -609,7 +604,7 @@ void TgzAccountableFrm::CancelClick()
         return;
     if (!askOk(MsgKind::Question, QStringLiteral("\r\n确定要取消所做的修改吗?\t\t")))
         return;
-    Hourglass wait;
+    BusyCursor wait;
     RGzMonth stored;
     if (TgzMonthSet::LoadMonth(m_month.Id, stored))
         m_month = stored;
@@ -670,7 +665,7 @@ void TgzAccountableFrm::RefreshClick()
     Tab *tab = current();
     if (m_month.Id <= 0 || !tab)
         return;
-    Hourglass wait;
+    BusyCursor wait;
     reopenTab(*tab);
     updateState();
 }
@@ -723,7 +718,7 @@ void TgzAccountableFrm::JijianClick()
     Tab *tab = current();
     if (m_month.Id <= 0 || !tab)
         return;
-    Hourglass wait;
+    BusyCursor wait;
     m_busy = true;
     struct Reset {
         bool &flag;
@@ -744,7 +739,7 @@ void TgzAccountableFrm::ExcelClick()
         return;
     TgzAccountableSet::RImportResult result;
     {
-        Hourglass wait;
+        BusyCursor wait;
         m_busy = true;
         struct Reset {
             bool &flag;

@@ -29,11 +29,6 @@ namespace {
 
 enum : int { rtAssign = 45, kLayout = 28, kPrintGroup = 35 };
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 // The account set column: a drop-down of the account sets with an empty
 // entry for none; a choice sets the row's account set by Id.
 class TAccountDelegate : public QStyledItemDelegate {
@@ -192,7 +187,7 @@ TgzAccountempFrm *TgzAccountempFrm::Open(QWidget *owner)
 
 void TgzAccountempFrm::OpenRows(int accountFilter)
 {
-    Hourglass wait;
+    BusyCursor wait;
     m_filter = accountFilter;
     pnlFilter1->ApplyTo(*m_set->Where());
     m_set->OpenAssignments(accountFilter);
@@ -231,7 +226,7 @@ void TgzAccountempFrm::SaveClick()
     gOperator.CheckRight(rtAssign);
     if (!m_changed)
         return;
-    Hourglass wait;
+    BusyCursor wait;
     m_set->SaveAssignments();
     Progress1->hide();
     m_changed = false;
@@ -242,7 +237,7 @@ void TgzAccountempFrm::reopenKeepingEmployee()
 {
     TDataSet *ds = m_set->DataSet();
     const QVariant emp = ds->RecNo() >= 0 ? ds->Value(ds->RecNo(), m_set->EmpIdFld()) : QVariant();
-    Hourglass wait;
+    BusyCursor wait;
     m_set->OpenAssignments(m_filter);
     if (!emp.isNull())
         ds->Locate(QStringLiteral("EmpId"), emp);

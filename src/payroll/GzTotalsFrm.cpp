@@ -33,11 +33,6 @@ namespace {
 
 enum : int { rtTotals = 54 };
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 // 900 by 600 on a screen of at least 1024 by 768; smaller screens keep the
 // size the window fits in.
 void sizeWindow(QWidget *w)
@@ -223,7 +218,7 @@ bool TgzTotalByMonthFrm::eventFilter(QObject *watched, QEvent *event)
 void TgzTotalByMonthFrm::Count(TSubject subject)
 {
     RunCommand([&] {
-        Hourglass wait;
+        BusyCursor wait;
         Progress1->show();
         struct Hide {
             QProgressBar *bar;
@@ -425,7 +420,7 @@ void TgzTotalByItemFrm::updateDepartment()
 void TgzTotalByItemFrm::Compute()
 {
     RunCommand([this] {
-        Hourglass wait;
+        BusyCursor wait;
         Progress1->show();
         struct Hide {
             QProgressBar *bar;

@@ -256,3 +256,6 @@ QAction *CommandAction(QObject *owner, const QString &text, const QString &name,
         QObject::connect(a, &QAction::triggered, owner, [run] { RunCommand(run); });
     return a;
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }

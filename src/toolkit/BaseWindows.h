@@ -77,6 +77,14 @@ class QLabel;
 // top showing the text.
 QLabel *CreateTitleBanner(QWidget *parent, const QString &text);
 
+// The busy cursor for the length of a step.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 class QAction;
 // A named action of a window's toolbar or menu whose command runs through
 // RunCommand (its errors shown, never thrown into the event loop); without

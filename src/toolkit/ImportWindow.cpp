@@ -31,11 +31,6 @@ QPushButton *button(QHBoxLayout *row, const QString &text)
     return b;
 }
 
-// Busy cursor for the length of a step.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TDataImportFrm::TDataImportFrm(IImporter *importer, QWidget *parent)

@@ -39,12 +39,6 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 const QString kNotYet = QStringLiteral("(此功能尚未提供)");
 const QString kNothingFound = QStringLiteral("\r\n没有找到相关记录.\t\t");
 
-// The busy cursor while a query runs.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 struct TCategoryDef {
     TEmpCategory Id;
     std::function<QString()> Caption;   // the tree's caption
