@@ -47,24 +47,8 @@ TqxComboBox *pickCombo(QWidget *parent, const char *name, int list, bool typed)
     return box;
 }
 
-void setComboText(TqxComboBox *box, const QString &text)
-{
-    if (box->isEditable()) {
-        box->setEditText(text);
-        return;
-    }
-    int i = box->findText(text);
-    if (i < 0 && !text.isEmpty()) {
-        box->addItem(text);   // a stored value no longer in the list stays shown
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(qMax(0, i));
-}
-
-QString comboText(const TqxComboBox *box) { return box->isEditable() ? box->currentText().trimmed() : box->SelectedText(); }
-
 // An empty standard is stored as null; a typed one must be a number.
-QVariant standard(const TqxComboBox *box) { return comboText(box).isEmpty() ? QVariant() : QVariant(comboText(box).toDouble()); }
+QVariant standard(const TqxComboBox *box) { return box->Text().isEmpty() ? QVariant() : QVariant(box->Text().toDouble()); }
 QString standardText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
 
 } // namespace
@@ -222,20 +206,20 @@ void TgzEmpEditFrm::ShowEmployee(const REmployee &r)
     edtBankId1->setText(r.BankId);
     edtIdCode1->setText(r.IdCode);
     edtTel1->setText(r.Tel);
-    setComboText(cbxDuty1, r.DutyName);
-    setComboText(cbxSex1, r.Sex);
-    setComboText(cbxDiploma1, r.Diploma);
-    setComboText(cbxJobTitle1, r.JobTitle);
-    setComboText(cbxEmployType1, r.EmployType);
+    cbxDuty1->ShowText(r.DutyName);
+    cbxSex1->ShowText(r.Sex);
+    cbxDiploma1->ShowText(r.Diploma);
+    cbxJobTitle1->ShowText(r.JobTitle);
+    cbxEmployType1->ShowText(r.EmployType);
     cbxAccount1->setCurrentIndex(qMax(0, cbxAccount1->findData(r.AccountId.toInt())));
     dtpJoindate1->SetAsDate(r.Joindate);
     dtpBirthday1->SetAsDate(r.Birthday);
     memBiography1->setPlainText(r.Biography);
     memOtherNote1->setPlainText(r.OtherNote);
-    setComboText(cbxGangchi1, r.Gangchi);
-    setComboText(cbxGangchiBZ1, standardText(r.GangchiBZ));
-    setComboText(cbxJineng1, r.Jineng);
-    setComboText(cbxJinengBZ1, standardText(r.JinengBZ));
+    cbxGangchi1->ShowText(r.Gangchi);
+    cbxGangchiBZ1->ShowText(standardText(r.GangchiBZ));
+    cbxJineng1->ShowText(r.Jineng);
+    cbxJinengBZ1->ShowText(standardText(r.JinengBZ));
     m_loading = false;
     m_changed = false;
     setWindowTitle(r.Id > 0 ? r.Name : QStringLiteral("新建"));
@@ -278,11 +262,11 @@ REmployee TgzEmpEditFrm::fromControls() const
     r.BankId = edtBankId1->text().trimmed();
     r.IdCode = edtIdCode1->text().trimmed();
     r.Tel = edtTel1->text().trimmed();
-    r.DutyName = comboText(cbxDuty1);
-    r.Sex = comboText(cbxSex1);
-    r.Diploma = comboText(cbxDiploma1);
-    r.JobTitle = comboText(cbxJobTitle1);
-    r.EmployType = comboText(cbxEmployType1);
+    r.DutyName = cbxDuty1->Text();
+    r.Sex = cbxSex1->Text();
+    r.Diploma = cbxDiploma1->Text();
+    r.JobTitle = cbxJobTitle1->Text();
+    r.EmployType = cbxEmployType1->Text();
     const int account = cbxAccount1->currentData().toInt();
     r.AccountId = account > 0 ? QVariant(account) : QVariant();
     r.AcountName = account > 0 ? cbxAccount1->currentText() : QString();
@@ -290,9 +274,9 @@ REmployee TgzEmpEditFrm::fromControls() const
     r.Birthday = dtpBirthday1->AsDate();
     r.Biography = memBiography1->toPlainText();
     r.OtherNote = memOtherNote1->toPlainText();
-    r.Gangchi = comboText(cbxGangchi1);
+    r.Gangchi = cbxGangchi1->Text();
     r.GangchiBZ = standard(cbxGangchiBZ1);
-    r.Jineng = comboText(cbxJineng1);
+    r.Jineng = cbxJineng1->Text();
     r.JinengBZ = standard(cbxJinengBZ1);
     return r;
 }
@@ -319,7 +303,7 @@ bool TgzEmpEditFrm::SaveClick()
         return refuse(QStringLiteral("所在部门必须填写"), btnDept1);
     for (TqxComboBox *standardBox : {cbxGangchiBZ1, cbxJinengBZ1}) {
         bool ok = true;
-        const QString text = comboText(standardBox);
+        const QString text = standardBox->Text();
         if (!text.isEmpty())
             text.toDouble(&ok);
         if (!ok)

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -109,4 +111,21 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     bool handled = false;
     RunCommand([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value, int maxLength)
+{
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (maxLength > 0)
+        if (auto *edit = box.findChild<QLineEdit *>())
+            edit->setMaxLength(maxLength);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }

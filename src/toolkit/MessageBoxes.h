@@ -28,6 +28,10 @@ bool InstallQtTranslation();
 // command ran to its end.
 bool RunCommand(const std::function<void()> &command);
 
+// An input box with "确定" and "取消" on the value; false when cancelled.
+// With maxLength above 0 no longer text can be typed.
+bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value, int maxLength = 0);
+
 // The application object: events are delivered inside the same guard.
 class TApplication : public QApplication {
 public:

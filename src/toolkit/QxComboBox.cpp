@@ -63,3 +63,19 @@ void TqxComboBox::focusOutEvent(QFocusEvent *event)
         setBase(QColor(255, 255, 255));
     QComboBox::focusOutEvent(event);
 }
+
+QString TqxComboBox::Text() const { return isEditable() ? currentText().trimmed() : SelectedText(); }
+
+void TqxComboBox::ShowText(const QString &text)
+{
+    if (isEditable()) {
+        setEditText(text);
+        return;
+    }
+    int i = findText(text);
+    if (i < 0 && !text.isEmpty()) {
+        addItem(text);
+        i = count() - 1;
+    }
+    setCurrentIndex(qMax(0, i));
+}

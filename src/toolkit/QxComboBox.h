@@ -14,6 +14,11 @@ public:
     void SetDropDownList(bool on);
     // The text of the selected item; empty when none is selected.
     QString SelectedText() const;
+    // A drop-down's typed text (trimmed), a list's chosen item.
+    QString Text() const;
+    // Shows a text: typed into a drop-down, chosen in a list; a list that
+    // lacks it gets it as an item, so that a stored value stays shown.
+    void ShowText(const QString &text);
 
 Q_SIGNALS:
     // The operator changed the choice or the text (like currentIndexChanged

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -32,21 +31,6 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text)
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(b);
     return b;
-}
-
-// An input box; false when cancelled.
-bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value)
-{
-    QInputDialog box(parent);
-    box.setWindowTitle(caption);
-    box.setLabelText(prompt);
-    box.setTextValue(value);
-    box.setOkButtonText(QStringLiteral("确定"));
-    box.setCancelButtonText(QStringLiteral("取消"));
-    if (box.exec() != QDialog::Accepted)
-        return false;
-    value = box.textValue();
-    return true;
 }
 
 } // namespace
@@ -138,7 +122,7 @@ void TReporterFrm::NewReport()
 {
     // A new template needs no selected one: an empty group starts here.
     QString title;
-    if (!inputQuery(this, QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title))
+    if (!InputQuery(this, QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title))
         return;
     const int id = TRep::NewTemplate(title, m_group);
     Reload(id);
@@ -163,7 +147,7 @@ void TReporterFrm::RenameReport()
         return;
     const int id = SelectedId();
     QString title = ListBox1->currentItem()->text();
-    if (!inputQuery(this, QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), title))
+    if (!InputQuery(this, QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), title))
         return;
     TRep::RenameTemplate(id, title);
     Reload(id);
