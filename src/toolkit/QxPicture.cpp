@@ -41,6 +41,13 @@ bool TPicture::LoadFromFile(const QString &path, QString *error)
             *error = QStringLiteral("无法打开文件 \"%1\".").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    if (file.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("文件 \"%1\" 太大, 图片文件不能超过 %2 MB.")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(MaxFileBytes / (1024 * 1024));
+        return false;
+    }
     QString reason;
     if (!LoadFromData(file.readAll(), QFileInfo(path).suffix(), &reason)) {
         if (error)

@@ -18,8 +18,10 @@ public:
     // picture, with a reason in error.
     bool LoadFromData(const QByteArray &data, const QString &ext = QString(), QString *error = nullptr);
     // Reads a picture file; the extension is kept in lower case.  False (and
-    // the picture unchanged) when the file cannot be read or is no picture.
+    // the picture unchanged) when the file cannot be read, is larger than
+    // MaxFileBytes or is no picture.
     bool LoadFromFile(const QString &path, QString *error = nullptr);
+    static constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
     // Writes the picture: its own bytes when they are in the format the name
     // asks for, otherwise the image encoded in that format.
     bool SaveToFile(const QString &path, QString *error = nullptr) const;
