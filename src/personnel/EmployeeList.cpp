@@ -191,6 +191,11 @@ bool TEmployeeList::DeleteEmployeeCallback(int empId, const QString &name)
 {
     if (!AskDelete(S("\r\n您确定要删除%1的所有信息吗?").arg(name)))
         return false;
+    return RemoveEmployeeCallback(empId);
+}
+
+bool TEmployeeList::RemoveEmployeeCallback(int empId)
+{
     if (!DeleteEmployee(empId))
         return false;
     TDataSet *ds = DataSet();

@@ -34,6 +34,8 @@ public:
     // Asks "\r\n您确定要删除%s的所有信息吗?" with the name, deletes (right 10
     // checked there) and drops the cached row.
     bool DeleteEmployeeCallback(int empId, const QString &name);
+    // Deletes without asking (the caller asked) and drops the cached row.
+    bool RemoveEmployeeCallback(int empId);
     bool PriorCallback(int empId, REmployees &out) { return neighbour(empId, -1, out); }
     bool NextCallback(int empId, REmployees &out) { return neighbour(empId, 1, out); }
 

@@ -454,6 +454,8 @@ bool TEmployeeSet::ReadEmployee(int id, REmployee &r)
     }
     r.DutyDeptId = var(s, QStringLiteral("DutyDeptId"));
     r.Joindate = var(s, QStringLiteral("Joindate"));
+    r.DutyDate = var(s, QStringLiteral("DutyDate"));
+    r.TestDate = var(s, QStringLiteral("TestDate"));
     r.GangchiBZ = var(s, QStringLiteral("GangchiBZ"));
     r.JinengBZ = var(s, QStringLiteral("JinengBZ"));
     r.AccountId = var(s, QStringLiteral("AccountId"));

@@ -39,8 +39,9 @@ public:
     REmployees AsEmployees() const;
 
     // ---- Class-level operations -------------------------------------------
-    // One employee with his payroll account set, without view restriction;
-    // true when exactly one row was found.
+    // One employee with his post date, regular-employee date and payroll
+    // account set, without view restriction; true when exactly one row was
+    // found.
     static bool ReadEmployee(int id, REmployee &r);
     // Personal data, code, join date, department, post and post date, and the
     // regular-employee date, in one transaction.  A new employee (Id 0) gets

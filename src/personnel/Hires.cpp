@@ -157,3 +157,47 @@ bool TEmpjoinSet::Fetch(int empId, int direction, REmpjoin &out)
     out = set.AsData();
     return true;
 }
+
+bool TEmpjoinSet::ReadJoining(int empId, REmpjoin &out)
+{
+    const int count = gScratch->Open(
+        QStringLiteral("select ji.*, e.Name as EmpName, e.Sex, e.Birthday, e.IdCode as Idcode, e.Tel as Linktel, "
+                       "d.Code as JoinDeptCode, d.Name as JoinDeptName from employee e "
+                       "join empjoin ji on ji.EmpId=e.Id left join department d on d.Id=ji.JoinDeptId where e.Id=:Id"),
+        {DBParam(QStringLiteral("Id"), empId)});
+    if (count != 1) {
+        gScratch->Close();
+        return false;
+    }
+    const TSqlDataSet &s = *gScratch;
+    REmpjoin r;
+    r.Id = r.EmpId = integer(s, QStringLiteral("EmpId"));
+    r.EmpName = text(s, QStringLiteral("EmpName"));
+    r.Sex = text(s, QStringLiteral("Sex"));
+    r.Idcode = text(s, QStringLiteral("Idcode"));
+    r.Birthday = var(s, QStringLiteral("Birthday"));
+    r.Linktel = text(s, QStringLiteral("Linktel"));
+    r.Code = text(s, QStringLiteral("Code"));
+    r.Jointype = text(s, QStringLiteral("Jointype"));
+    r.Joindate = var(s, QStringLiteral("Joindate"));
+    r.EmployType = text(s, QStringLiteral("EmployType"));
+    r.ComeFrom = text(s, QStringLiteral("ComeFrom"));
+    r.JoinDeptId = var(s, QStringLiteral("JoinDeptId"));
+    r.JoinDeptCode = text(s, QStringLiteral("JoinDeptCode"));
+    r.JoinDeptName = text(s, QStringLiteral("JoinDeptName"));
+    r.JoinDuty = text(s, QStringLiteral("JoinDuty"));
+    r.Joinmarks = text(s, QStringLiteral("Joinmarks"));
+    r.Dutydate = var(s, QStringLiteral("DutyDate"));
+    r.DutyDeptId = var(s, QStringLiteral("DutyDeptId"));
+    r.DutyName = text(s, QStringLiteral("DutyName"));
+    r.BankId = text(s, QStringLiteral("BankId"));
+    r.YangBaoId = text(s, QStringLiteral("YangBaoId"));
+    r.YiBaoId = text(s, QStringLiteral("YiBaoId"));
+    r.Gangchi = text(s, QStringLiteral("Gangchi"));
+    r.GangchiBZ = var(s, QStringLiteral("GangchiBZ"));
+    r.Jineng = text(s, QStringLiteral("Jineng"));
+    r.JinengBZ = var(s, QStringLiteral("JinengBZ"));
+    gScratch->Close();
+    out = r;
+    return true;
+}

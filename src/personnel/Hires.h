@@ -20,4 +20,7 @@ public:
     // Deletes the employee's employment row (right 39).
     static bool RemoveHire(const REmpjoin &r);
     static bool Fetch(int empId, int direction, REmpjoin &out);
+    // An employee's employment row with its hire and pay data, whether he
+    // came through an application or not; false when he has none.
+    static bool ReadJoining(int empId, REmpjoin &out);
 };

@@ -11,6 +11,7 @@
 #include "data/DataClass.h"
 #include "personnel/EmployeeList.h"
 #include "personnel/Employees.h"
+#include "personnel/Hires.h"
 
 #include <QTest>
 
@@ -515,6 +516,33 @@ private Q_SLOTS:
         restrictView({"02"});   // no view restriction here
         QVERIFY(TEmployeeSet::ReadEmployee(1, r));
         QVERIFY(!TEmployeeSet::ReadEmployee(99, r));
+
+        // The post date and the regular-employee date come along, so that
+        // a record read here and saved again keeps them.
+        gDatabase->ExecSQL("update empjoin set DutyDate=:D, JoinDeptId=3, Joinmarks='内推', Gangchi='三岗', GangchiBZ=300 "
+                           "where EmpId=1",
+                           {DBParam("D", QDateTime(QDate(2020, 5, 6), QTime(0, 0)))});
+        insertRow("emptrials", {{"EmpId", 1}, {"TestDate", QDate(2021, 1, 2)}});
+        QVERIFY(TEmployeeSet::ReadEmployee(1, r));
+        QCOMPARE(r.DutyDate.toDate(), QDate(2020, 5, 6));
+        QCOMPARE(r.TestDate.toDate(), QDate(2021, 1, 2));
+        QVERIFY(TEmployeeSet::SaveEmployee(r));
+        QVERIFY(TEmployeeSet::ReadEmployee(1, r));
+        QCOMPARE(r.TestDate.toDate(), QDate(2021, 1, 2));
+
+        // The employment row, with or without an application.
+        REmpjoin j;
+        QVERIFY(TEmpjoinSet::ReadJoining(1, j));
+        QCOMPARE(j.EmpId, 1);
+        QCOMPARE(j.Code, QString("A001"));
+        QCOMPARE(j.JoinDeptName, QString("生产部"));
+        QCOMPARE(j.Joinmarks, QString("内推"));
+        QCOMPARE(j.BankId, QString("6222001"));
+        QCOMPARE(j.Gangchi, QString("三岗"));
+        QCOMPARE(j.GangchiBZ.toDouble(), 300.0);
+        QCOMPARE(j.Dutydate.toDate(), QDate(2020, 5, 6));
+        QVERIFY(!TEmpjoinSet::ReadJoining(4, j));   // no employment row
+        QVERIFY(!TEmpjoinSet::ReadJoining(99, j));
     }
 };
 
