@@ -111,7 +111,9 @@ TRecordEditorDef trialEditor()
     d.NewDefaults = [](QVariantMap &v) {
         setNow(v, {"TryDate1"});
         v.insert(QStringLiteral("TryDate2"), QDateTime(ClockToday().addMonths(3), QTime(0, 0)));
-        v.insert(QStringLiteral("TestDate"), QVariant());
+        // A regular-employee date the employee has already is kept.
+        if (!v.contains(QStringLiteral("TestDate")))
+            v.insert(QStringLiteral("TestDate"), QVariant());
     };
     return d;
 }
@@ -193,6 +195,35 @@ TRecordListFrm *OpenTrials(QWidget *owner)
     auto *frm = show(d, ops, owner);
     RunCommand([frm] { frm->Query(); });
     return frm;
+}
+
+void EditTrial(QWidget *owner, const REmpTrial &r, std::function<bool(REmpTrial &)> save)
+{
+    if (r.EmpId <= 0)
+        return;
+    const TKindCodec<REmpTrial> codec = trialCodec();
+    TRecordEditorOps ops;
+    ops.Save = [codec, save](QVariantMap &v) {
+        REmpTrial rec = codec.From(v);
+        if (!save || !save(rec))
+            return false;
+        v = codec.To(rec);
+        return true;
+    };
+    auto *editor = new TRecordEditFrm(trialEditor(), ops, QStringLiteral("TryId"), owner);
+    editor->SetCloseAfterSave(true);
+    if (r.TryId > 0) {
+        editor->ShowRecord(codec.To(r));
+        editor->EditRecord();
+    } else {
+        QVariantMap employee{{QStringLiteral("EmpId"), r.EmpId},
+                             {QStringLiteral("EmpCode"), r.EmpCode},
+                             {QStringLiteral("EmpName"), r.EmpName}};
+        if (r.TestDate.isValid() && !r.TestDate.isNull())
+            employee.insert(QStringLiteral("TestDate"), r.TestDate);
+        editor->NewRecord(employee);
+    }
+    editor->show();
 }
 
 } // namespace RecordWindows

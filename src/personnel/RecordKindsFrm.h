@@ -8,6 +8,8 @@
 class QWidget;
 class TRecordListFrm;
 struct REmpjoin;
+struct REmployee;
+struct REmpTrial;
 
 namespace RecordWindows {
 
@@ -44,6 +46,15 @@ void NewVacation(QWidget *owner, int empId);
 void NewReward(QWidget *owner, int empId);
 void NewAssessment(QWidget *owner, int empId);
 void NewTraining(QWidget *owner, int empId);
+
+// The interview editor of one employee ("面试"): on his interview when he
+// has one, else on a new one; stored through the applicant data class.
+// Closes after the save, then saved() runs.
+void EditInterview(QWidget *owner, const REmployee &employee, std::function<void()> saved = {});
+// The probation editor ("试用") on the record, or on a new probation of its
+// employee when TryId is 0 (starting from its TestDate when set); stored
+// through save.  Closes after the save.
+void EditTrial(QWidget *owner, const REmpTrial &r, std::function<bool(REmpTrial &)> save);
 
 // The hire record's dialogs, modal, saved through the opener's save: "入职"
 // and the salary data ("修改"; the standards numbers or nothing).  The

@@ -139,4 +139,41 @@ TRecordListFrm *OpenApplications(QWidget *owner)
     return frm;
 }
 
+void EditInterview(QWidget *owner, const REmployee &employee, std::function<void()> saved)
+{
+    if (employee.Id <= 0)
+        return;
+    RZpapply r;
+    const bool found = TZpapplySet::ReadApplication(employee, r);
+    const TKindCodec<RZpapply> codec = applyCodec();
+    TRecordEditorOps ops;
+    ops.Save = [codec, saved](QVariantMap &v) {
+        RZpapply rec = codec.From(v);
+        if (!TZpapplySet::SaveApplication(rec))
+            return false;
+        v = codec.To(rec);
+        if (saved)
+            saved();
+        return true;
+    };
+    ops.Reload = [codec](QVariantMap &v) {
+        RZpapply rec;
+        if (!codec.Fetch(v.value(QStringLiteral("EmpId")).toInt(), rec))
+            return false;
+        v = codec.To(rec);
+        return true;
+    };
+    auto *editor = new TRecordEditFrm(applyEditor(), ops, QStringLiteral("Id"), owner);
+    editor->SetCloseAfterSave(true);
+    if (found) {
+        editor->ShowRecord(codec.To(r));
+        editor->EditRecord();
+    } else {
+        editor->NewRecord({{QStringLiteral("EmpId"), employee.Id},
+                           {QStringLiteral("EmpCode"), employee.Code},
+                           {QStringLiteral("EmpName"), employee.Name}});
+    }
+    editor->show();
+}
+
 } // namespace RecordWindows
