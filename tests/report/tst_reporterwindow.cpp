@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         TRep::NewTemplate(QStringLiteral("名单"), 1);
         TRep::NewTemplate(QStringLiteral("其他组"), 2);
-        for (const QString rights : {QStringLiteral(",10002,10003,"), QStringLiteral(",10002,")}) {
+        for (const QString &rights : {QStringLiteral(",10002,10003,"), QStringLiteral(",10002,")}) {
             gOperator.Rights = rights;
             // Noted in the window and compared once it is closed.
             bool seen = false;
