@@ -28,6 +28,7 @@
 #include "windows/StatisticianFrm.h"
 #include "personnel/EmployeeList.h"
 #include "personnel/DisbackEditFrm.h"
+#include "personnel/EmponEditFrm.h"
 #include "data/MessageSink.h"
 #include "windows/HintFra.h"
 #include <QPointer>
@@ -106,6 +107,8 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
 
     // The windows the employee list opens for its current employee.
     TEmponListFrm::TOpeners &list = TEmponListFrm::Openers();
+    // "新建" / "打开": the profile, saving through the list's rows.
+    list.Profile = [](TEmponListFrm *frm, bool isNew) { TEmponEditFrm::OpenFromList(frm->List(), isNew, frm); };
     list.Vacation = [](TEmponListFrm *frm) { RecordWindows::NewVacation(frm, frm->CurrentEmployeeId()); };
     list.Reward = [](TEmponListFrm *frm) { RecordWindows::NewReward(frm, frm->CurrentEmployeeId()); };
     list.Assessment = [](TEmponListFrm *frm) { RecordWindows::NewAssessment(frm, frm->CurrentEmployeeId()); };

@@ -31,6 +31,7 @@
 #include "windows/Broadcast.h"
 #include "windows/DeptPickFrm.h"
 #include "personnel/DisbackEditFrm.h"
+#include "personnel/EmponEditFrm.h"
 #include "personnel/RecordEditFrm.h"
 #include "toolkit/QxComboBox.h"
 #include "toolkit/QxDateTimePicker.h"
@@ -381,9 +382,9 @@ private Q_SLOTS:
         QCOMPARE(frm->RowColorsOf(0).Text, QColor(Qt::blue));
         frm->Grid1->View()->selectRow(0);
         SaveScreenshot(frm, "emplist-left");
-        // Editors that are not part of the program stay disabled.
-        QVERIFY(!frm->OpenAction1->isEnabled());
-        QVERIFY(frm->OpenAction1->toolTip().endsWith(QStringLiteral("(此功能尚未提供)")));
+        // Every editor the list opens is part of the program.
+        QVERIFY(frm->OpenAction1->isEnabled());
+        QVERIFY(!frm->OpenAction1->toolTip().endsWith(QStringLiteral("(此功能尚未提供)")));
         QVERIFY(frm->TrainAction1->isEnabled());
         QVERIFY(frm->PostmoveAction1->isEnabled());
         frm->close();
@@ -420,23 +421,8 @@ private Q_SLOTS:
         QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
         TRep::NewTemplate(QStringLiteral("职员名单"), 1);
         QTemporaryDir dir;
-        const auto saved = Shell::AskSaveFileName;
-        Shell::AskSaveFileName = [&](QWidget *, const QString &, const QString &, const QString &suffix, const QString &) -> QString {
-            return dir.filePath(QStringLiteral("list.") + suffix);
-        };
-        int group = 0;
-        WhenModal<TReporterFrm>([&](TReporterFrm *rep) {
-            group = rep->Group();
-            WhenModal<TReportPreviewFrm>([](TReportPreviewFrm *preview) {
-                preview->PdfBtn1->click();
-                preview->CloseBtn1->click();
-            });
-            rep->Button4->click();
-        });
-        frm->PrintAction1->trigger();
-        Shell::AskSaveFileName = saved;
-        QCOMPARE(group, 1);
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        QCOMPARE(PrintToPdf(frm->PrintAction1, pdf), 1);
         QVERIFY(QFileInfo(pdf).size() > 1000);
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
 
@@ -502,6 +488,37 @@ private Q_SLOTS:
         QCOMPARE(pages, (QStringList{"常见项目", "离职人员", "更多"}));
         QCOMPARE(listedIds(frm), QList<int>{id});
         QVERIFY(sink.messages().isEmpty());
+        frm->close();
+    }
+
+    // "打开" (and a double click) opens the profile of the current employee;
+    // its saves show in the list's row; "新建" opens an empty profile.
+    void profileFromList()
+    {
+        RecordingSink sink;
+        QPointer<TEmponListFrm> frm = TEmponListFrm::Open(nullptr);
+        QVERIFY(frm->OpenAction1->isEnabled());
+        QVERIFY(frm->NewAction1->isEnabled());
+        QTableView *view = frm->Grid1->View();
+        const QModelIndex cell = view->model()->index(view->currentIndex().isValid() ? view->currentIndex().row() : 0, 1);
+        QCoreApplication::processEvents();
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(frm->findChild<TEmponEditFrm *>());
+        const int id = frm->CurrentEmployeeId();
+        TEmponEditFrm *ed = frm->findChild<TEmponEditFrm *>();
+        QVERIFY(ed && ed->isVisible());
+        QCOMPARE(ed->Current().EmpId, id);
+        ed->EditClick();
+        ed->edtNickName1->setText(QStringLiteral("小'名"));
+        QVERIFY(ed->SaveClick());
+        QVERIFY(frm->List()->DataSet()->Locate("Id", id));
+        QCOMPARE(frm->List()->NickNameFld()->AsString(), QStringLiteral("小'名"));
+        ed->close();
+        frm->NewAction1->trigger();
+        QTRY_VERIFY(frm->findChild<TEmponEditFrm *>() && frm->findChild<TEmponEditFrm *>()->Editing());
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
         frm->close();
     }
 
