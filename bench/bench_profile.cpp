@@ -1,0 +1,128 @@
+// The employee profile ("档案") on a large demonstration company
+// (offscreen): opening it on one employee and walking "后一个" through the
+// list's rows, each against its floor, reading the same employee by key
+// with his photo and pictures; then every page of one employee once.
+//
+//   bench_profile [N]          SQLite in a temporary directory (N=50000)
+//
+// Prints times, ratios (ours / floor) and statements per step.
+
+#include "admin/Operator.h"
+#include "data/DatabaseCreator.h"
+#include "data/MessageSink.h"
+#include "maintenance/DemoCompany.h"
+#include "personnel/Departments.h"
+#include "personnel/EmployeeList.h"
+#include "personnel/EmponEditFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+class QuietSink : public IMessageSink {
+public:
+    MsgResult show(MsgKind, const QString &, const QString &text, MsgButtons) override
+    {
+        std::printf("  message: %s\n", qPrintable(text.left(200)));
+        return MsgResult::Ok;
+    }
+};
+
+struct Clock {
+    QElapsedTimer timer;
+    qint64 statements = 0;
+    void start()
+    {
+        statements = gDatabase->StatementCount();
+        timer.start();
+    }
+    double ms() const { return timer.nsecsElapsed() / 1e6; }
+    qint64 count() const { return gDatabase->StatementCount() - statements; }
+};
+
+void run(int n)
+{
+    QuietSink sink;
+    SetMessageSink(&sink);
+    gOperator.LoginId = QStringLiteral("sa");
+    Clock c;
+    c.start();
+    DemoCompany::Options o;
+    o.employees = n;
+    o.photos = true;
+    DemoCompany::Generate(o);
+    std::printf("demo company of %d employees: %.0f ms\n", n, c.ms());
+    gDepartments.Load();
+
+    TEmployeeList list;
+    list.Where()->Clear();
+    list.Where()->DisyesFld()->SetValue(false);
+    const int rows = list.Search();
+    list.DataSet()->First();
+    const int first = list.IdFld()->AsInteger();
+
+    // Floor: one employee read by key, with photo and pictures.
+    const int steps = qMin(200, rows - 1);
+    c.start();
+    REmployees e;
+    for (int i = 0; i < steps; ++i)
+        TEmployeeSet::FetchEmployee(first, 0, e);
+    const double floorMs = c.ms() / steps;
+    const double floorStatements = double(c.count()) / steps;
+    std::printf("floor: one employee by key: %.2f ms, %.1f statements\n", floorMs, floorStatements);
+
+    c.start();
+    TEmponEditFrm *frm = TEmponEditFrm::OpenFromList(&list, false, nullptr);
+    frm->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    const double openMs = c.ms();
+    std::printf("open on the first row (first paint): %.1f ms, %lld statements, ratio %.2f to the floor\n", openMs, c.count(),
+                openMs / floorMs);
+
+    c.start();
+    for (int i = 0; i < steps; ++i) {
+        frm->NextAction1->trigger();
+        QCoreApplication::processEvents();
+    }
+    const double nextMs = c.ms() / steps;
+    std::printf("\"后一个\" x%d: %.2f ms, %.1f statements a step, ratio %.2f to the floor\n", steps, nextMs,
+                double(c.count()) / steps, nextMs / floorMs);
+
+    c.start();
+    for (int t = TEmponEditFrm::tbOther; t <= TEmponEditFrm::tbNotes; ++t) {
+        frm->Tabs1->setCurrentIndex(t);
+        QCoreApplication::processEvents();
+    }
+    for (int p = TEmponEditFrm::pgContracts; p < TEmponEditFrm::pgCount; ++p) {
+        frm->SelectPage(TEmponEditFrm::Page(p));
+        QCoreApplication::processEvents();
+    }
+    std::printf("every tab and page once: %.1f ms, %lld statements\n", c.ms(), c.count());
+    c.start();
+    for (int p = TEmponEditFrm::pgBasic; p <= TEmponEditFrm::pgContracts; ++p)
+        frm->SelectPage(TEmponEditFrm::Page(p));
+    std::printf("back to a page already read: %.1f ms, %lld statements\n", c.ms(), c.count());
+    delete frm;
+    SetMessageSink(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/profile.db");
+    DatabaseCreator::CreateSQLiteFile(path);
+    gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
+    run(n);
+    gDatabase->Close();
+    return 0;
+}
