@@ -838,18 +838,6 @@ QWidget *TEmponEditFrm::buildPicturesTab()
 void TEmponEditFrm::buildPages()
 {
     Pages1->addWidget(buildBasicPage());
-    auto holder = [this](const char *name) {
-        auto *w = new QWidget(Pages1);
-        w->setObjectName(QString::fromLatin1(name));
-        auto *b = new QVBoxLayout(w);
-        b->setContentsMargins(0, 0, 0, 0);
-        Pages1->addWidget(w);
-        return w;
-    };
-    m_contractHolder = holder("ContractPage1");
-    m_transferHolder = holder("TransferPage1");
-    m_sharedHolder = holder("RecordPage1");
-
     for (int i = 0; i < pgCount; ++i)
         m_pages << nullptr;
     // A page: its empty state and its data panel with fields in two columns.
@@ -1268,70 +1256,45 @@ void TEmponEditFrm::SelectPage(Page page) { PageTree1->setCurrentItem(PageTree1-
 
 void TEmponEditFrm::showPage(Page page)
 {
-    switch (page) {
-    case pgBasic: Pages1->setCurrentIndex(0); break;
-    case pgContracts: Pages1->setCurrentWidget(m_contractHolder); break;
-    case pgTransfers: Pages1->setCurrentWidget(m_transferHolder); break;
-    case pgTrainings:
-    case pgAssessments:
-    case pgVacations:
-    case pgRewards: Pages1->setCurrentWidget(m_sharedHolder); break;
-    default: Pages1->setCurrentWidget(m_pages.at(page)->Stack); break;
-    }
+    if (page == pgBasic)
+        Pages1->setCurrentIndex(0);
+    else if (TEmpRecordFra *frame = frameFor(page))
+        Pages1->setCurrentWidget(frame);
+    else
+        Pages1->setCurrentWidget(m_pages.at(page)->Stack);
     runPage(page);
 }
 
 TEmpRecordFra *TEmponEditFrm::frameFor(Page page)
 {
-    auto make = [this](TRecordKind kind, QWidget *holder) {
-        auto *f = new TEmpRecordFra(kind, holder);
-        holder->layout()->addWidget(f);
-        return f;
-    };
-    switch (page) {
-    case pgContracts:
-        if (!m_contracts)
-            m_contracts = make(TRecordKind::Contracts, m_contractHolder);
-        return m_contracts;
-    case pgTransfers:
-        if (!m_transfers) {
-            m_transfers = make(TRecordKind::Transfers, m_transferHolder);
-            // A transfer stored or deleted here moves him: the basic data
-            // shows where he is now.
-            TDataSet *rows = m_transfers->Rows();
-            for (auto signal : {&TDataSet::rowsInserted, &TDataSet::rowsRemoved})
-                connect(rows, signal, this, [this] { RunCommand([this] { showPlacement(); }); });
-            connect(rows, &TDataSet::rowChanged, this, [this] { RunCommand([this] { showPlacement(); }); });
-        }
-        return m_transfers;
-    case pgTrainings:
-    case pgAssessments:
-    case pgVacations:
-    case pgRewards: {
-        if (m_shared && m_sharedPage == page)
-            return m_shared;
-        // A frame of another kind replaces the one in the slot.
-        delete m_shared;
-        const TRecordKind kind = page == pgTrainings ? TRecordKind::Trainings
-                                 : page == pgAssessments ? TRecordKind::Assessments
-                                 : page == pgVacations ? TRecordKind::Vacations
-                                                       : TRecordKind::Rewards;
-        m_shared = make(kind, m_sharedHolder);
-        m_sharedPage = page;
-        return m_shared;
+    static const QHash<int, TRecordKind> kinds = {
+        {pgContracts, TRecordKind::Contracts}, {pgTransfers, TRecordKind::Transfers},
+        {pgTrainings, TRecordKind::Trainings}, {pgAssessments, TRecordKind::Assessments},
+        {pgVacations, TRecordKind::Vacations}, {pgRewards, TRecordKind::Rewards}};
+    if (!kinds.contains(page))
+        return nullptr;
+    // Made on first use and kept: an editor opened from a frame belongs to
+    // it and must outlive a visit to another page.
+    if (TEmpRecordFra *frame = m_frames.value(page))
+        return frame;
+    auto *frame = new TEmpRecordFra(kinds.value(page), Pages1);
+    frame->setObjectName(QStringLiteral("RecordPage%1").arg(int(page)));
+    Pages1->addWidget(frame);
+    m_frames.insert(page, frame);
+    if (page == pgTransfers) {
+        // A transfer stored or deleted here moves him: the basic data shows
+        // where he is now.
+        TDataSet *rows = frame->Rows();
+        for (auto signal : {&TDataSet::rowsInserted, &TDataSet::rowsRemoved})
+            connect(rows, signal, this, [this] { RunCommand([this] { showPlacement(); }); });
+        connect(rows, &TDataSet::rowChanged, this, [this] { RunCommand([this] { showPlacement(); }); });
     }
-    default: return nullptr;
-    }
+    return frame;
 }
 
 TEmpRecordFra *TEmponEditFrm::RecordFrame(Page page) const
 {
-    switch (page) {
-    case pgBasic: return m_certificates;
-    case pgContracts: return m_contracts;
-    case pgTransfers: return m_transfers;
-    default: return m_sharedPage == page ? m_shared : nullptr;
-    }
+    return page == pgBasic ? m_certificates : m_frames.value(page);
 }
 
 void TEmponEditFrm::runPage(Page page)

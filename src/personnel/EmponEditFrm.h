@@ -110,7 +110,8 @@ public:
     bool PageEmpty(Page page) const;
     QLabel *EmptyLabel(Page page) const;
     QPushButton *PageButton(Page page, const QString &caption) const;
-    TEmpRecordFra *RecordFrame(Page page) const;   // also pgBasic: the certificates
+    // The record page of a page once shown (pgBasic: the certificates).
+    TEmpRecordFra *RecordFrame(Page page) const;
     TDBGrid *HistoryGrid(Tab tab) const;
     QPushButton *HistoryButton(Tab tab, const QString &caption) const;
     // The grid's employee key of its last load (re-queried on change only).
@@ -183,10 +184,6 @@ private:
     QList<TPage *> m_pages;
     QList<THistory *> m_histories;
     TEmpRecordFra *m_certificates = nullptr;
-    TEmpRecordFra *m_contracts = nullptr;
-    TEmpRecordFra *m_transfers = nullptr;
-    TEmpRecordFra *m_shared = nullptr;   // trainings, assessments, vacations or rewards
-    Page m_sharedPage = pgBasic;
-    QWidget *m_contractHolder, *m_transferHolder, *m_sharedHolder;
+    QHash<int, TEmpRecordFra *> m_frames;   // the record pages, by page
     QHash<QString, QPlainTextEdit *> m_otherViews;
 };

@@ -363,14 +363,20 @@ private Q_SLOTS:
         ed->close();
         QCOMPARE(frm->RecordFrame(TEmponEditFrm::pgVacations)->Rows()->RecordCount(), 1);
         SaveScreenshot(frm, QStringLiteral("profile-vacations-1280"));
-        // Another kind takes the shared slot.
+        // An editor opened from a page outlives a visit to the others.
+        QTest::mouseClick(frm->RecordFrame(TEmponEditFrm::pgVacations)->btnAdd1, Qt::LeftButton);
+        ed = editorWindow();
+        QVERIFY(ed);
+        ed->SetEditValue("Remarks", QStringLiteral("未完成的输入"));
         for (TEmponEditFrm::Page p : {TEmponEditFrm::pgTrainings, TEmponEditFrm::pgAssessments, TEmponEditFrm::pgRewards}) {
             frm->SelectPage(p);
             QVERIFY(frm->RecordFrame(p));
-            QVERIFY(!frm->RecordFrame(TEmponEditFrm::pgVacations));
             SaveScreenshot(frm, QStringLiteral("profile-page%1-1280").arg(int(p)));
         }
-        QVERIFY(frm->RecordFrame(TEmponEditFrm::pgContracts));
+        QVERIFY(ed);
+        QVERIFY(ed->Editing());
+        ed->CancelEdit();
+        QTRY_VERIFY(ed.isNull() || !ed->isVisible());
 
         // Salary data and joining.
         frm->SelectPage(TEmponEditFrm::pgSalary);
