@@ -7,6 +7,7 @@
 #include "personnel/Certificates.h"
 #include "personnel/DisbackEditFrm.h"
 #include "personnel/EmpEditOtherFrm.h"
+#include "personnel/EmpInfoPageFra.h"
 #include "personnel/EmpRecordFra.h"
 #include "personnel/EmployeeDetails.h"
 #include "personnel/EmployeeList.h"
@@ -177,37 +178,6 @@ TqxDateTimePicker *datePicker(QWidget *parent, const char *name)
     return d;
 }
 
-QLineEdit *readOnly(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, parent->palette().color(QPalette::Window).lighter(104));
-    e->setPalette(p);
-    return e;
-}
-
-QPlainTextEdit *readOnlyMemo(QWidget *parent, const QString &name)
-{
-    auto *m = new QPlainTextEdit(parent);
-    m->setObjectName(name);
-    m->setReadOnly(true);
-    m->setFocusPolicy(Qt::ClickFocus);
-    m->setMaximumHeight(70);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return m;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, std::function<void()> run)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    QObject::connect(b, &QPushButton::clicked, parent, [run] { RunCommand(run); });
-    return b;
-}
-
 } // namespace
 
 // ============================================================================
@@ -253,40 +223,6 @@ TEmponEditOps TEmponEditOps::FromList(TEmployeeList *list)
 // ============================================================================
 // Pages
 // ============================================================================
-
-// A page of the tree other than the record frames: its empty state (a text
-// and a button) or its data panel (read-only fields and buttons).
-struct TEmponEditFrm::TPage {
-    QStackedWidget *Stack = nullptr;
-    QLabel *EmptyText = nullptr;
-    QPushButton *EmptyButton = nullptr;
-    QHash<QString, QWidget *> Fields;
-    QHash<QString, QPushButton *> Buttons;
-
-    void set(const QString &key, const QString &text) const
-    {
-        QWidget *w = Fields.value(key);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setText(text);
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-            m->setPlainText(text);
-    }
-    QString get(const QString &key) const
-    {
-        QWidget *w = Fields.value(key);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e->text();
-        if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-            return m->toPlainText();
-        return QString();
-    }
-    void showEmpty(const QString &text)
-    {
-        EmptyText->setText(text);
-        Stack->setCurrentIndex(0);
-    }
-    void showData() { Stack->setCurrentIndex(1); }
-};
 
 // A family or history tab: its rows, read on first use and again only when
 // the employee changed.
@@ -377,7 +313,6 @@ TEmponEditFrm::~TEmponEditFrm()
         delete h->Grid;
         delete h;
     }
-    qDeleteAll(m_pages);
 }
 
 TEmponEditFrm *TEmponEditFrm::OpenFromList(TEmployeeList *list, bool isNew, QWidget *owner)
@@ -467,7 +402,7 @@ QWidget *TEmponEditFrm::buildView()
         auto *caption = new QLabel(S(s.Caption), panel);
         if (!*s.Caption)
             m_labels.insert(key, caption);
-        QLineEdit *value = readOnly(panel, QStringLiteral("view") + key);
+        QLineEdit *value = TEmpInfoPageFra::ReadOnlyField(panel, QStringLiteral("view") + key);
         m_views.insert(key, value);
         caption->setBuddy(value);
         const int row = i / 4;
@@ -649,7 +584,7 @@ QWidget *TEmponEditFrm::buildBasicPage()
     int i = 0;
     for (const auto &f : otherFields) {
         const QString key = QStringLiteral("Other.") + QString::fromLatin1(f[0]);
-        QLineEdit *e = readOnly(other, key);
+        QLineEdit *e = TEmpInfoPageFra::ReadOnlyField(other, key);
         m_views.insert(key, e);
         og->addWidget(new QLabel(S(f[1]), other), i / 3, (i % 3) * 2, Qt::AlignRight);
         og->addWidget(e, i / 3, (i % 3) * 2 + 1);
@@ -659,14 +594,14 @@ QWidget *TEmponEditFrm::buildBasicPage()
     int row = 4;
     for (const auto &m : memos) {
         const QString key = QStringLiteral("Other.") + QString::fromLatin1(m[0]);
-        QPlainTextEdit *e = readOnlyMemo(other, key);
+        QPlainTextEdit *e = TEmpInfoPageFra::ReadOnlyMemo(other, key);
         e->setMaximumHeight(44);
         m_otherViews.insert(key, e);
         og->addWidget(new QLabel(S(m[1]), other), row, 0, Qt::AlignRight | Qt::AlignTop);
         og->addWidget(e, row, 1, 1, 5);
         ++row;
     }
-    btnOtherEdit1 = button(other, S("修改"), QStringLiteral("btnOtherEdit1"), [this] {
+    btnOtherEdit1 = TEmpInfoPageFra::CommandButton(other, S("修改"), QStringLiteral("btnOtherEdit1"), [this] {
         gOperator.CheckRight(rtEmployee);
         REmployee e = m_current.Employee;
         if (e.Id <= 0)
@@ -713,16 +648,16 @@ QWidget *TEmponEditFrm::buildBasicPage()
         hb->addWidget(h->Grid, 1);
         auto *buttons = new QVBoxLayout;
         const Tab tab = Tab(tbRelatives + m_histories.size());
-        h->Buttons.insert(S("添加"), button(page, S("添加"), QStringLiteral("btnAdd%1").arg(tab), [this, h] {
+        h->Buttons.insert(S("添加"), TEmpInfoPageFra::CommandButton(page, S("添加"), QStringLiteral("btnAdd%1").arg(tab), [this, h] {
             gOperator.CheckRight(rtEmployee);
             if (m_current.EmpId > 0)
                 h->Edit(this, true);
         }));
-        h->Buttons.insert(S("修改"), button(page, S("修改"), QStringLiteral("btnEdit%1").arg(tab), [this, h] {
+        h->Buttons.insert(S("修改"), TEmpInfoPageFra::CommandButton(page, S("修改"), QStringLiteral("btnEdit%1").arg(tab), [this, h] {
             gOperator.CheckRight(rtEmployee);
             h->Edit(this, false);
         }));
-        h->Buttons.insert(S("删除"), button(page, S("删除"), QStringLiteral("btnDelete%1").arg(tab), [h] {
+        h->Buttons.insert(S("删除"), TEmpInfoPageFra::CommandButton(page, S("删除"), QStringLiteral("btnDelete%1").arg(tab), [h] {
             gOperator.CheckRight(rtEmployee);
             TDataSet *ds = h->Rows->DataSet();
             if (!ds->Active() || ds->IsEmpty())
@@ -765,17 +700,17 @@ QWidget *TEmponEditFrm::buildBasicPage()
     for (const QString &k : keys) {
         auto *caption = new QLabel(k, notes);
         m_labels.insert(k, caption);
-        QLineEdit *e = readOnly(notes, QStringLiteral("Notes.") + k);
+        QLineEdit *e = TEmpInfoPageFra::ReadOnlyField(notes, QStringLiteral("Notes.") + k);
         m_views.insert(QStringLiteral("Notes.") + k, e);
         ng->addWidget(caption, i / 3, (i % 3) * 2, Qt::AlignRight);
         ng->addWidget(e, i / 3, (i % 3) * 2 + 1);
         ++i;
     }
-    QPlainTextEdit *note = readOnlyMemo(notes, QStringLiteral("Notes.OtherNote"));
+    QPlainTextEdit *note = TEmpInfoPageFra::ReadOnlyMemo(notes, QStringLiteral("Notes.OtherNote"));
     m_otherViews.insert(QStringLiteral("Notes.OtherNote"), note);
     ng->addWidget(new QLabel(S("备注"), notes), 6, 0, Qt::AlignRight | Qt::AlignTop);
     ng->addWidget(note, 6, 1, 1, 5);
-    btnNotesEdit1 = button(notes, S("修改"), QStringLiteral("btnNotesEdit1"), [this] {
+    btnNotesEdit1 = TEmpInfoPageFra::CommandButton(notes, S("修改"), QStringLiteral("btnNotesEdit1"), [this] {
         gOperator.CheckRight(rtEmployee);
         REmployee e = m_current.Employee;
         if (e.Id <= 0 || !TEmpEditOtherFrm::EditCustomFields(this, e, m_ops.SaveCustomFields))
@@ -840,80 +775,24 @@ void TEmponEditFrm::buildPages()
     Pages1->addWidget(buildBasicPage());
     for (int i = 0; i < pgCount; ++i)
         m_pages << nullptr;
-    // A page: its empty state and its data panel with fields in two columns.
-    struct Field {
-        const char *Key;
-        const char *Caption;   // empty: set by applyLabels under Key
-        bool Memo;
-    };
     auto page = [this](Page id, const char *name, const char *emptyButton, std::function<void()> emptyRun,
-                       const QList<Field> &fields, const QList<QPair<const char *, std::function<void()>>> &buttons) {
-        auto *p = new TPage;
-        p->Stack = new QStackedWidget(Pages1);
-        p->Stack->setObjectName(QString::fromLatin1(name));
-        auto *empty = new QWidget(p->Stack);
-        auto *eb = new QVBoxLayout(empty);
-        p->EmptyText = new QLabel(empty);
-        p->EmptyText->setObjectName(QString::fromLatin1(name) + QStringLiteral("Empty"));
-        p->EmptyText->setAlignment(Qt::AlignCenter);
-        eb->addStretch(1);
-        eb->addWidget(p->EmptyText);
-        if (emptyButton) {
-            p->EmptyButton = button(empty, S(emptyButton), QString::fromLatin1(name) + QStringLiteral("New"), emptyRun);
-            eb->addWidget(p->EmptyButton, 0, Qt::AlignCenter);
-        }
-        eb->addStretch(2);
-        p->Stack->addWidget(empty);
-
-        auto *data = new QWidget(p->Stack);
-        auto *g = new QGridLayout(data);
-        g->setVerticalSpacing(4);
-        int row = 0, col = 0;
-        for (const Field &f : fields) {
-            const QString key = QString::fromLatin1(f.Key);
-            auto *caption = new QLabel(S(f.Caption), data);
+                       const QList<TEmpInfoPageFra::TField> &fields,
+                       const QList<QPair<const char *, std::function<void()>>> &buttons) {
+        auto *p = new TEmpInfoPageFra(QString::fromLatin1(name), emptyButton ? S(emptyButton) : QString(), std::move(emptyRun),
+                                      fields, Pages1);
+        // Captions left empty follow the label settings.
+        for (const TEmpInfoPageFra::TField &f : fields)
             if (!*f.Caption)
-                m_labels.insert(key.section(QLatin1Char('.'), 1), caption);
-            QWidget *w = f.Memo ? static_cast<QWidget *>(readOnlyMemo(data, key)) : readOnly(data, key);
-            p->Fields.insert(key, w);
-            if (f.Memo) {
-                if (col != 0) {
-                    ++row;
-                    col = 0;
-                }
-                g->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignTop);
-                g->addWidget(w, row, 1, 1, 3);
-                ++row;
-            } else {
-                g->addWidget(caption, row, col * 2, Qt::AlignRight);
-                g->addWidget(w, row, col * 2 + 1);
-                if (++col == 2) {
-                    col = 0;
-                    ++row;
-                }
-            }
-        }
-        if (col != 0)
-            ++row;
-        auto *bb = new QHBoxLayout;
-        bb->addStretch(1);
-        for (const auto &[caption, run] : buttons) {
-            QPushButton *b = button(data, S(caption), QString::fromLatin1(name) + QString::fromUtf8(caption), run);
-            p->Buttons.insert(S(caption), b);
-            bb->addWidget(b);
-        }
-        g->addLayout(bb, row, 0, 1, 4);
-        g->setRowStretch(row + 1, 1);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 1);
-        p->Stack->addWidget(data);
-        Pages1->addWidget(p->Stack);
+                m_labels.insert(QString::fromLatin1(f.Key).section(QLatin1Char('.'), 1), p->Caption(QString::fromLatin1(f.Key)));
+        for (const auto &[caption, run] : buttons)
+            p->AddButton(S(caption), run);
+        Pages1->addWidget(p);
         m_pages[id] = p;
         return p;
     };
 
     // "薪资情况": always the data panel.
-    TPage *salary = page(pgSalary, "SalaryPage1", nullptr, {},
+    TEmpInfoPageFra *salary = page(pgSalary, "SalaryPage1", nullptr, {},
                          {{"Salary.BankId", "工资帐号", false}, {"Salary.Gangchi", "岗次", false},
                           {"Salary.GangchiBZ", "岗次标准", false}, {"Salary.Jineng", "技能", false},
                           {"Salary.JinengBZ", "技能标准", false}},
@@ -928,7 +807,7 @@ void TEmponEditFrm::buildPages()
                                if (m_current.EmpId > 0 && RecordWindows::EditSalaryData(this, r, m_ops.SaveSalaryData))
                                    runPage(pgSalary);
                            }}});
-    auto *link = new QLabel(S("查看该员工的薪资情况,请点击<a href=\"salary\">这里</a>"), salary->Stack->widget(1));
+    auto *link = new QLabel(S("查看该员工的薪资情况,请点击<a href=\"salary\">这里</a>"), salary);
     link->setObjectName(QStringLiteral("lblSalaryLink1"));
     link->setTextFormat(Qt::RichText);
     connect(link, &QLabel::linkActivated, this, [this] {
@@ -939,8 +818,8 @@ void TEmponEditFrm::buildPages()
                 w->OpenEmployee(m_current.EmpId);
         });
     });
-    static_cast<QGridLayout *>(salary->Stack->widget(1)->layout())->addWidget(link, 10, 0, 1, 4);
-    salary->showData();
+    salary->AddBelow(link);
+    salary->ShowData();
 
     // "面试信息"
     auto interviewChanged = [this] {
@@ -1261,7 +1140,7 @@ void TEmponEditFrm::showPage(Page page)
     else if (TEmpRecordFra *frame = frameFor(page))
         Pages1->setCurrentWidget(frame);
     else
-        Pages1->setCurrentWidget(m_pages.at(page)->Stack);
+        Pages1->setCurrentWidget(m_pages.at(page));
     runPage(page);
 }
 
@@ -1332,86 +1211,86 @@ void TEmponEditFrm::loadHistory(Tab tab)
 
 void TEmponEditFrm::showSalaryPage()
 {
-    TPage *p = m_pages.at(pgSalary);
+    TEmpInfoPageFra *p = m_pages.at(pgSalary);
     REmpjoin r;
     TEmpjoinSet::ReadJoining(m_current.EmpId, r);
-    p->set(QStringLiteral("Salary.BankId"), r.BankId);
-    p->set(QStringLiteral("Salary.Gangchi"), r.Gangchi);
-    p->set(QStringLiteral("Salary.GangchiBZ"), numberText(r.GangchiBZ));
-    p->set(QStringLiteral("Salary.Jineng"), r.Jineng);
-    p->set(QStringLiteral("Salary.JinengBZ"), numberText(r.JinengBZ));
-    p->showData();
+    p->Set(QStringLiteral("Salary.BankId"), r.BankId);
+    p->Set(QStringLiteral("Salary.Gangchi"), r.Gangchi);
+    p->Set(QStringLiteral("Salary.GangchiBZ"), numberText(r.GangchiBZ));
+    p->Set(QStringLiteral("Salary.Jineng"), r.Jineng);
+    p->Set(QStringLiteral("Salary.JinengBZ"), numberText(r.JinengBZ));
+    p->ShowData();
 }
 
 void TEmponEditFrm::showInterviewPage()
 {
-    TPage *p = m_pages.at(pgInterview);
+    TEmpInfoPageFra *p = m_pages.at(pgInterview);
     RZpapply r;
     if (!TZpapplySet::ReadApplication(m_current.Employee, r)) {
-        p->showEmpty(S("没有 %1 的相关面试信息.\t\t").arg(m_current.Employee.Name));
+        p->ShowEmpty(S("没有 %1 的相关面试信息.\t\t").arg(m_current.Employee.Name));
         return;
     }
-    p->set(QStringLiteral("Interview.JobName"), r.JobName);
-    p->set(QStringLiteral("Interview.Faceday"), dateText(r.Faceday));
-    p->set(QStringLiteral("Interview.Faceman"), r.Faceman);
-    p->set(QStringLiteral("Interview.FaceContent"), r.FaceContent);
-    p->set(QStringLiteral("Interview.FaceResult"), r.FaceResult);
-    p->set(QStringLiteral("Interview.Checkman"), r.Checkman);
-    p->set(QStringLiteral("Interview.Checkday"), dateText(r.Checkday));
-    p->set(QStringLiteral("Interview.CheckWords"), r.CheckWords);
-    p->showData();
+    p->Set(QStringLiteral("Interview.JobName"), r.JobName);
+    p->Set(QStringLiteral("Interview.Faceday"), dateText(r.Faceday));
+    p->Set(QStringLiteral("Interview.Faceman"), r.Faceman);
+    p->Set(QStringLiteral("Interview.FaceContent"), r.FaceContent);
+    p->Set(QStringLiteral("Interview.FaceResult"), r.FaceResult);
+    p->Set(QStringLiteral("Interview.Checkman"), r.Checkman);
+    p->Set(QStringLiteral("Interview.Checkday"), dateText(r.Checkday));
+    p->Set(QStringLiteral("Interview.CheckWords"), r.CheckWords);
+    p->ShowData();
 }
 
 void TEmponEditFrm::showJoiningPage()
 {
-    TPage *p = m_pages.at(pgJoining);
+    TEmpInfoPageFra *p = m_pages.at(pgJoining);
     REmpjoin r;
     if (isEmpty(m_current.Employee.Joindate) || !TEmpjoinSet::ReadJoining(m_current.EmpId, r)) {
-        p->showEmpty(S("没有 %1 的相关入职信息.").arg(m_current.Employee.Name));
+        p->ShowEmpty(S("没有 %1 的相关入职信息.").arg(m_current.Employee.Name));
         return;
     }
-    p->set(QStringLiteral("Joining.Joindate"), dateText(r.Joindate));
-    p->set(QStringLiteral("Joining.EmployType"), r.EmployType);
-    p->set(QStringLiteral("Joining.ComeFrom"), r.ComeFrom);
-    p->set(QStringLiteral("Joining.Joinmarks"), r.Joinmarks);
-    p->set(QStringLiteral("Joining.JoinDeptName"), r.JoinDeptName);
-    p->set(QStringLiteral("Joining.JoinDuty"), r.JoinDuty);
-    p->showData();
+    p->Set(QStringLiteral("Joining.Joindate"), dateText(r.Joindate));
+    p->Set(QStringLiteral("Joining.EmployType"), r.EmployType);
+    p->Set(QStringLiteral("Joining.ComeFrom"), r.ComeFrom);
+    p->Set(QStringLiteral("Joining.Joinmarks"), r.Joinmarks);
+    p->Set(QStringLiteral("Joining.JoinDeptName"), r.JoinDeptName);
+    p->Set(QStringLiteral("Joining.JoinDuty"), r.JoinDuty);
+    p->ShowData();
 }
 
 void TEmponEditFrm::showProbationPage()
 {
-    TPage *p = m_pages.at(pgProbation);
+    TEmpInfoPageFra *p = m_pages.at(pgProbation);
     const REmpTrial &t = m_current.Trial;
     // The basic data's regular-employee date alone is no probation.
     if (t.TryId <= 0 || (t.TryJob.isEmpty() && isEmpty(t.TryDate1))) {
-        p->showEmpty(S("没有 %1 的相关试用信息.").arg(m_current.Employee.Name));
+        p->ShowEmpty(S("没有 %1 的相关试用信息.").arg(m_current.Employee.Name));
         return;
     }
-    p->set(QStringLiteral("Probation.TryJob"), t.TryJob);
-    p->set(QStringLiteral("Probation.TryDate1"), dateText(t.TryDate1));
-    p->set(QStringLiteral("Probation.TryDate2"), dateText(t.TryDate2));
-    p->set(QStringLiteral("Probation.TryWage"), TqxEdit::FloatText(t.TryWage));
-    p->set(QStringLiteral("Probation.TryPlan"), t.TryPlan);
-    p->set(QStringLiteral("Probation.TestDate"), dateText(t.TestDate));
-    p->set(QStringLiteral("Probation.Testman"), t.Testman);
-    p->set(QStringLiteral("Probation.TryResult"), t.TryResult);
-    p->showData();
+    p->Set(QStringLiteral("Probation.TryJob"), t.TryJob);
+    p->Set(QStringLiteral("Probation.TryDate1"), dateText(t.TryDate1));
+    p->Set(QStringLiteral("Probation.TryDate2"), dateText(t.TryDate2));
+    p->Set(QStringLiteral("Probation.TryWage"), TqxEdit::FloatText(t.TryWage));
+    p->Set(QStringLiteral("Probation.TryPlan"), t.TryPlan);
+    p->Set(QStringLiteral("Probation.TestDate"), dateText(t.TestDate));
+    p->Set(QStringLiteral("Probation.Testman"), t.Testman);
+    p->Set(QStringLiteral("Probation.TryResult"), t.TryResult);
+    p->ShowData();
 }
 
 void TEmponEditFrm::showLeavingPage()
 {
-    TPage *p = m_pages.at(pgLeaving);
+    TEmpInfoPageFra *p = m_pages.at(pgLeaving);
     const REmpback &b = m_current.Empback;
     if (b.JoutId <= 0) {
-        p->showEmpty(S("没有 %1 的相关离职信息.").arg(m_current.Employee.Name));
+        p->ShowEmpty(S("没有 %1 的相关离职信息.").arg(m_current.Employee.Name));
         return;
     }
-    p->set(QStringLiteral("Leaving.Disdate"), dateText(b.Disdate));
-    p->set(QStringLiteral("Leaving.Distype"), b.Distype);
-    p->set(QStringLiteral("Leaving.Dismarks"), b.Dismarks);
-    p->set(QStringLiteral("Leaving.Disman"), b.Disman);
-    p->showData();
+    p->Set(QStringLiteral("Leaving.Disdate"), dateText(b.Disdate));
+    p->Set(QStringLiteral("Leaving.Distype"), b.Distype);
+    p->Set(QStringLiteral("Leaving.Dismarks"), b.Dismarks);
+    p->Set(QStringLiteral("Leaving.Disman"), b.Disman);
+    p->ShowData();
 }
 
 // ============================================================================
@@ -1822,32 +1701,28 @@ QString TEmponEditFrm::ViewText(const QString &key) const
 
 QString TEmponEditFrm::PageText(const QString &key) const
 {
-    for (const TPage *p : m_pages)
-        if (p && p->Fields.contains(key))
-            return p->get(key);
+    for (const TEmpInfoPageFra *p : m_pages)
+        if (p && p->Has(key))
+            return p->Text(key);
     return QString();
 }
 
 bool TEmponEditFrm::PageEmpty(Page page) const
 {
-    const TPage *p = m_pages.value(page);
-    return p && p->Stack->currentIndex() == 0;
+    const TEmpInfoPageFra *p = m_pages.value(page);
+    return p && p->IsEmpty();
 }
 
 QLabel *TEmponEditFrm::EmptyLabel(Page page) const
 {
-    const TPage *p = m_pages.value(page);
-    return p ? p->EmptyText : nullptr;
+    const TEmpInfoPageFra *p = m_pages.value(page);
+    return p ? p->EmptyText() : nullptr;
 }
 
 QPushButton *TEmponEditFrm::PageButton(Page page, const QString &caption) const
 {
-    const TPage *p = m_pages.value(page);
-    if (!p)
-        return nullptr;
-    if (p->EmptyButton && p->EmptyButton->text() == caption)
-        return p->EmptyButton;
-    return p->Buttons.value(caption);
+    const TEmpInfoPageFra *p = m_pages.value(page);
+    return p ? p->Button(caption) : nullptr;
 }
 
 TDBGrid *TEmponEditFrm::HistoryGrid(Tab tab) const

@@ -27,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class TDBGrid;
+class TEmpInfoPageFra;
 class TEmpRecordFra;
 class TEmployeeList;
 class TqxComboBox;
@@ -141,7 +142,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct TPage;
     struct THistory;
     QWidget *buildView();
     QWidget *buildEdit();
@@ -181,7 +181,7 @@ private:
     QString m_deptCode;
     QHash<QString, QLineEdit *> m_views;
     QMultiHash<QString, QLabel *> m_labels;   // captions that follow the label settings
-    QList<TPage *> m_pages;
+    QList<TEmpInfoPageFra *> m_pages;   // the record pages by page, null for the others
     QList<THistory *> m_histories;
     TEmpRecordFra *m_certificates = nullptr;
     QHash<int, TEmpRecordFra *> m_frames;   // the record pages, by page
