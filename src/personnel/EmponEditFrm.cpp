@@ -8,6 +8,7 @@
 #include "personnel/DisbackEditFrm.h"
 #include "personnel/EmpEditOtherFrm.h"
 #include "personnel/EmpInfoPageFra.h"
+#include "personnel/EmpPicturesFra.h"
 #include "personnel/EmpRecordFra.h"
 #include "personnel/EmployeeDetails.h"
 #include "personnel/EmployeeList.h"
@@ -57,11 +58,6 @@ constexpr int kProfileReportGroup = 14;
 
 const char *const kPageCaptions[] = {"基本信息", "合同管理", "调职记录", "培训记录", "考核情况", "休假记录",
                                      "奖惩记录", "薪资情况", "面试信息", "入职信息", "试用记录", "离职记录"};
-
-// The picture files an employee's pictures may come from.
-const QStringList kPictureExts = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
-                                  QStringLiteral("ico"), QStringLiteral("png"), QStringLiteral("gif")};
-const QString kPictureFilter = QStringLiteral("图片文件 (*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.gif");
 
 void message(MsgKind kind, const QString &text)
 {
@@ -145,28 +141,6 @@ void fillCombo(TqxComboBox *box, const QStringList &items)
     box->addItem(QString());
     box->addItems(items);
     box->ShowText(shown);
-}
-
-// A stored picture as the windows show it, and back.
-TPicture shownPicture(const TStoredPicture &p)
-{
-    if (!p.HasImage())
-        return TPicture();
-    QString ext = p.Ext();
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
-    return TPicture(p.Image(), ext);
-}
-TStoredPicture storedPicture(const TPicture &p)
-{
-    if (p.IsEmpty())
-        return TStoredPicture();
-    return TStoredPicture::FromBytes(p.Data(), p.Ext().isEmpty() ? QString() : QLatin1Char('.') + p.Ext());
-}
-// True when the dialog hands back the picture it was given.
-bool samePicture(const TPicture &a, const TPicture &b)
-{
-    return a.IsEmpty() == b.IsEmpty() && (a.IsEmpty() || a.Image().cacheKey() == b.Image().cacheKey());
 }
 
 TqxDateTimePicker *datePicker(QWidget *parent, const char *name)
@@ -683,7 +657,10 @@ QWidget *TEmponEditFrm::buildBasicPage()
     Tabs1->addTab(m_certificates, S("证照资料"));
 
     // "图片信息"
-    Tabs1->addTab(buildPicturesTab(), S("图片信息"));
+    Pictures1 = new TEmpPicturesFra(Tabs1);
+    Pictures1->setObjectName(QStringLiteral("Pictures1"));
+    connect(Pictures1, &TEmpPicturesFra::changed, this, [this] { m_current.Images = Pictures1->Images(); });
+    Tabs1->addTab(Pictures1, S("图片信息"));
 
     // "其他备注"
     auto *notes = new QWidget(Tabs1);
@@ -739,35 +716,6 @@ QWidget *TEmponEditFrm::buildBasicPage()
         });
     });
     return Tabs1;
-}
-
-QWidget *TEmponEditFrm::buildPicturesTab()
-{
-    auto *page = new QWidget(Tabs1);
-    auto *box = new QVBoxLayout(page);
-    box->setContentsMargins(2, 2, 2, 2);
-    auto *bar = new QToolBar(page);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    actPicOpen1 = CommandAction(this, S("打开"), QStringLiteral("actPicOpen1"), [this] { OpenPicture(); });
-    actPicAdd1 = CommandAction(this, S("添加"), QStringLiteral("actPicAdd1"), [this] { AddPicture(); });
-    actPicRename1 = CommandAction(this, S("重命名"), QStringLiteral("actPicRename1"), [this] { RenamePicture(); });
-    actPicDelete1 = CommandAction(this, S("删除"), QStringLiteral("actPicDelete1"), [this] { DeletePicture(); });
-    bar->addActions({actPicOpen1, actPicAdd1, actPicRename1, actPicDelete1});
-    box->addWidget(bar);
-    ImageBox1 = new TqxImageBox(page);
-    ImageBox1->setObjectName(QStringLiteral("ImageBox1"));
-    box->addWidget(ImageBox1, 1);
-    QMenu *menu = ImageBox1->PhotoMenu();
-    menu->addAction(actPicOpen1);
-    menu->addSeparator();
-    menu->addActions({actPicAdd1, actPicRename1});
-    menu->addSeparator();
-    menu->addAction(actPicDelete1);
-    ImageBox1->BoxMenu()->addAction(actPicAdd1);
-    connect(ImageBox1, &TqxImageBox::selectionChanged, this, [this] { updatePictureActions(); });
-    connect(ImageBox1, &TqxImageBox::openPhoto, this, [this](TqxPhoto *) { RunCommand([this] { OpenPicture(); }); });
-    updatePictureActions();
-    return page;
 }
 
 void TEmponEditFrm::buildPages()
@@ -1032,7 +980,7 @@ void TEmponEditFrm::LoadEmployee(const REmployees &employee)
     setWindowTitle(m_current.Employee.Name);
     fillView();
     showPhoto();
-    showPictures();
+    Pictures1->Load(m_current.EmpId, m_current.Images);
     m_certificates->LoadFor(m_current.Employee);
     runPage(CurrentPage());
     showFace(false);
@@ -1055,7 +1003,7 @@ void TEmponEditFrm::showPlacement()
 void TEmponEditFrm::showPhoto()
 {
     // Fitted into the frame, centred.
-    const TPicture picture = shownPicture(m_current.Photo);
+    const TPicture picture = PictureForms::Shown(m_current.Photo);
     QWidget *frame = Photo1->parentWidget();
     const QSize inner = frame->size() - QSize(4, 4);
     Photo1->SetPicture(picture);
@@ -1102,27 +1050,6 @@ void TEmponEditFrm::fillView()
         m_views.value(QStringLiteral("Notes.D%1").arg(i + 1))->setText(dateText(e.D[i]));
     }
     m_otherViews.value(QStringLiteral("Notes.OtherNote"))->setPlainText(e.OtherNote);
-}
-
-void TEmponEditFrm::showPictures()
-{
-    ImageBox1->ClearPhotos();
-    for (const REmpimg &img : m_current.Images) {
-        // A picture that cannot be decoded shows the stand-in; the others
-        // show all the same.
-        TqxPhoto *photo = ImageBox1->AddPhoto(shownPicture(img.Picture), img.Subject, img.Id, img.Ext);
-        if (!img.Picture.HasImage())
-            photo->setToolTip(img.Picture.Error());
-    }
-    ImageBox1->Arrange();
-    updatePictureActions();
-}
-
-void TEmponEditFrm::updatePictureActions()
-{
-    const bool selected = ImageBox1->SelectedPhoto() != nullptr;
-    for (QAction *a : {actPicOpen1, actPicRename1, actPicDelete1})
-        a->setEnabled(selected);
 }
 
 TEmponEditFrm::Page TEmponEditFrm::CurrentPage() const
@@ -1535,23 +1462,23 @@ void TEmponEditFrm::PrintClick()
 // Photo and pictures
 // ============================================================================
 
-bool TEmponEditFrm::canChangePictures() const { return m_current.EmpId > 0 && gOperator.CheckRight(rtEmployee, false); }
+bool TEmponEditFrm::mayChangePhoto() const { return m_current.EmpId > 0 && gOperator.CheckRight(rtEmployee, false); }
 
 void TEmponEditFrm::PhotoClick()
 {
     if (m_current.EmpId <= 0)
         return;
     TImageDlgFrm dlg(this);
-    const TPicture shown = shownPicture(m_current.Photo);
+    const TPicture shown = PictureForms::Shown(m_current.Photo);
     dlg.ShowPicture(shown);
     bool saved = false;
     TStoredPicture stored;
     dlg.SaveStep = [this, &stored, &saved, &shown](const TPicture &picture) {
-        if (samePicture(picture, shown))
+        if (PictureForms::Same(picture, shown))
             return true;   // nothing changed
-        if (!canChangePictures())
+        if (!mayChangePhoto())
             return false;
-        stored = storedPicture(picture);
+        stored = PictureForms::Stored(picture);
         // Clearing the photo deletes it, which is a success too.
         if (!TPhotoSet::SavePhoto(m_current.EmpId, stored)) {
             message(MsgKind::Error, S("\r\n没有成功保存图片信息.\t"));
@@ -1564,126 +1491,6 @@ void TEmponEditFrm::PhotoClick()
         return;
     m_current.Photo = stored;
     showPhoto();
-}
-
-void TEmponEditFrm::AddPicture()
-{
-    if (!canChangePictures())
-        return;
-    const QString path = Shell::AskOpenFileName(this, S("打开图片"), kPictureFilter, QString());
-    if (path.isEmpty())
-        return;
-    const QFileInfo file(path);
-    if (!kPictureExts.contains(file.suffix().toLower())) {
-        message(MsgKind::Information,
-                S("\r\n对不起, 不能添加这种文件. 图片文件的扩展名须是 %1 之一.\t").arg(kPictureExts.join(QStringLiteral(", "))));
-        return;
-    }
-    REmpimg r;
-    r.Picture = TStoredPicture::FromFile(path);   // too large or no picture: refused with the reason
-    QString name = file.completeBaseName().left(columnSize("empimages", "Subject"));
-    if (!InputQuery(this, S("提示"), S("请输入图片名称"), name, columnSize("empimages", "Subject")))
-        return;
-    r.Id = 0;
-    r.EmpId = m_current.EmpId;
-    r.Ext = QLatin1Char('.') + file.suffix().toLower();
-    r.Subject = name;
-    if (!TEmpimgSet::AddImage(r)) {
-        message(MsgKind::Error, S("\r\n没有成功保存图片信息.\t"));
-        return;
-    }
-    m_current.Images << r;
-    ImageBox1->AddPhoto(shownPicture(r.Picture), r.Subject, r.Id, r.Ext);
-    ImageBox1->Arrange();
-}
-
-namespace {
-REmpimg *pictureOf(REmpimgs &images, const TqxPhoto *photo)
-{
-    if (!photo)
-        return nullptr;
-    for (REmpimg &r : images)
-        if (r.Id == photo->Tag())
-            return &r;
-    return nullptr;
-}
-} // namespace
-
-void TEmponEditFrm::OpenPicture()
-{
-    TqxPhoto *photo = ImageBox1->SelectedPhoto();
-    REmpimg *r = pictureOf(m_current.Images, photo);
-    if (!r)
-        return;
-    TImageDlgFrm dlg(this);
-    const TPicture shown = shownPicture(r->Picture);
-    dlg.ShowPicture(shown);
-    const int id = r->Id;
-    dlg.SaveStep = [this, id, &shown](const TPicture &picture) {
-        if (picture.Width() <= 0) {
-            ShowInfo(S("对不起, 必须选择一个图片文件."));
-            return false;
-        }
-        if (samePicture(picture, shown))
-            return true;   // unchanged
-        if (!canChangePictures())
-            return false;
-        REmpimg *rec = nullptr;
-        for (REmpimg &i : m_current.Images)
-            if (i.Id == id)
-                rec = &i;
-        if (!rec)
-            return false;
-        REmpimg changed = *rec;
-        changed.Picture = storedPicture(picture);
-        changed.Ext = changed.Picture.Ext();
-        if (!TEmpimgSet::UpdateImage(changed)) {
-            message(MsgKind::Error, S("\r\n没有成功保存图片信息.\t"));
-            return false;
-        }
-        *rec = changed;
-        return true;
-    };
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    showPictures();
-}
-
-void TEmponEditFrm::RenamePicture()
-{
-    TqxPhoto *photo = ImageBox1->SelectedPhoto();
-    REmpimg *r = pictureOf(m_current.Images, photo);
-    if (!r || !canChangePictures())
-        return;
-    QString name = r->Subject;
-    if (!InputQuery(this, S("提示"), S("请输入图片名称"), name, columnSize("empimages", "Subject")))
-        return;
-    REmpimg changed = *r;
-    changed.Subject = name;
-    if (!TEmpimgSet::RenameImage(changed)) {
-        message(MsgKind::Error, S("\r\n没有成功保存图片信息.\t"));
-        return;
-    }
-    r->Subject = name;
-    photo->SetCaption(name);
-}
-
-void TEmponEditFrm::DeletePicture()
-{
-    TqxPhoto *photo = ImageBox1->SelectedPhoto();
-    REmpimg *r = pictureOf(m_current.Images, photo);
-    if (!r || !canChangePictures())
-        return;
-    if (!ConfirmDeleteItem(r->Subject))
-        return;
-    if (!TEmpimgSet::RemoveImage(*r))
-        return;
-    const int id = r->Id;
-    m_current.Images.erase(std::remove_if(m_current.Images.begin(), m_current.Images.end(),
-                                          [id](const REmpimg &i) { return i.Id == id; }),
-                           m_current.Images.end());
-    ImageBox1->RemovePhoto(photo);
-    updatePictureActions();
 }
 
 // ============================================================================

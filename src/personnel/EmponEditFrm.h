@@ -28,13 +28,12 @@ class QToolButton;
 class QTreeWidget;
 class TDBGrid;
 class TEmpInfoPageFra;
+class TEmpPicturesFra;
 class TEmpRecordFra;
 class TEmployeeList;
 class TqxComboBox;
 class TqxDateTimePicker;
 class TqxImage;
-class TqxImageBox;
-class TqxPhoto;
 class TRelationshipSet;
 class TWorkstorySet;
 class TEducationSet;
@@ -98,10 +97,6 @@ public:
     void RefreshClick();
     void PrintClick();
     void PhotoClick();
-    void AddPicture();
-    void OpenPicture();
-    void RenamePicture();
-    void DeletePicture();
 
     // The text shown in the view face for a field ("Name", "Code", ...).
     QString ViewText(const QString &key) const;
@@ -135,8 +130,7 @@ public:
     QStackedWidget *Pages1;
     QTabWidget *Tabs1;
     QPushButton *btnOtherEdit1, *btnNotesEdit1;
-    TqxImageBox *ImageBox1;
-    QAction *actPicOpen1, *actPicAdd1, *actPicRename1, *actPicDelete1;
+    TEmpPicturesFra *Pictures1;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -146,7 +140,6 @@ private:
     QWidget *buildView();
     QWidget *buildEdit();
     QWidget *buildBasicPage();
-    QWidget *buildPicturesTab();
     void buildActions();
     void buildPages();
     void applyLabels();
@@ -156,8 +149,6 @@ private:
     void showPlacement();
     void showPhoto();
     void fillOtherTabs();
-    void showPictures();
-    void updatePictureActions();
     void showPage(Page page);
     void runPage(Page page);
     void showSalaryPage();
@@ -171,7 +162,7 @@ private:
     bool checkRecord(const REmployee &r);
     void afterDetailSave();
     TEmpRecordFra *frameFor(Page page);
-    bool canChangePictures() const;
+    bool mayChangePhoto() const;
 
     TEmponEditOps m_ops;
     REmployees m_current;

@@ -13,6 +13,7 @@
 #include "data/Clock.h"
 #include "maintenance/DemoCompany.h"
 #include "personnel/DisbackEditFrm.h"
+#include "personnel/EmpPicturesFra.h"
 #include "personnel/EmpRecordFra.h"
 #include "personnel/EmployeeDetails.h"
 #include "personnel/EmployeeList.h"
@@ -307,8 +308,8 @@ private Q_SLOTS:
             box->setTextValue(QStringLiteral("毕业证"));
             box->accept();
         });
-        frm->actPicAdd1->trigger();
-        QCOMPARE(frm->ImageBox1->Count(), 1);
+        frm->Pictures1->actPicAdd1->trigger();
+        QCOMPARE(frm->Pictures1->ImageBox1->Count(), 1);
         QCOMPARE(empValue("select Subject from empimages where EmpId=:E", id).toString(), QStringLiteral("毕业证"));
 
         // Other items and the custom fields.
@@ -468,8 +469,8 @@ private Q_SLOTS:
         for (const auto &[key, text] : shown)
             QCOMPARE(frm->ViewText(QString::fromLatin1(key)), text);
         QVERIFY(!frm->Photo1->Picture().IsEmpty());
-        QCOMPARE(frm->ImageBox1->Count(), 1);
-        QCOMPARE(frm->ImageBox1->Photos().first()->Caption(), QStringLiteral("毕业证"));
+        QCOMPARE(frm->Pictures1->ImageBox1->Count(), 1);
+        QCOMPARE(frm->Pictures1->ImageBox1->Photos().first()->Caption(), QStringLiteral("毕业证"));
         QCOMPARE(frm->RecordFrame(TEmponEditFrm::pgBasic)->Rows()->RecordCount(), 1);
         for (const auto &h : histories) {
             frm->Tabs1->setCurrentIndex(h.tab);
@@ -773,10 +774,10 @@ private Q_SLOTS:
         frm->resize(1280, 1024);
         frm->show();
         frm->Tabs1->setCurrentIndex(TEmponEditFrm::tbPictures);
-        const int count = frm->ImageBox1->Count();
+        const int count = frm->Pictures1->ImageBox1->Count();
         QVERIFY(count >= 2);
         TqxPhoto *bad = nullptr, *fine = nullptr;
-        for (TqxPhoto *p : frm->ImageBox1->Photos()) {
+        for (TqxPhoto *p : frm->Pictures1->ImageBox1->Photos()) {
             if (p->Caption() == QStringLiteral("坏图"))
                 bad = p;
             if (p->Caption() == QStringLiteral("好图"))
@@ -785,19 +786,19 @@ private Q_SLOTS:
         QVERIFY(bad && fine);
         QVERIFY(bad->PictureMissing());
         QVERIFY(!fine->PictureMissing());
-        QVERIFY(!frm->actPicRename1->isEnabled());
+        QVERIFY(!frm->Pictures1->actPicRename1->isEnabled());
         SaveScreenshot(frm, QStringLiteral("profile-pictures-1280"));
 
         // Rename: only the subject changes.
         clickPhoto(fine);
-        QVERIFY(frm->actPicRename1->isEnabled());
+        QVERIFY(frm->Pictures1->actPicRename1->isEnabled());
         const QByteArray bytes = empValue("select Photo from empimages where Id=:E", good.Id).toByteArray();
         WhenModal<QInputDialog>([](QInputDialog *box) {
             QCOMPARE(box->textValue(), QStringLiteral("好图"));
             box->setTextValue(QStringLiteral("身份证'正面"));
             box->accept();
         });
-        frm->actPicRename1->trigger();
+        frm->Pictures1->actPicRename1->trigger();
         QCOMPARE(empValue("select Subject from empimages where Id=:E", good.Id).toString(), QStringLiteral("身份证'正面"));
         QCOMPARE(empValue("select Photo from empimages where Id=:E", good.Id).toByteArray(), bytes);
         QCOMPARE(fine->Caption(), QStringLiteral("身份证'正面"));
@@ -812,19 +813,19 @@ private Q_SLOTS:
             dlg->ShowPicture(TPicture(red, QStringLiteral("jpg")));
             dlg->OkClick();
         });
-        frm->actPicOpen1->trigger();
+        frm->Pictures1->actPicOpen1->trigger();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n对不起, 必须选择一个图片文件.\t")});
         QVERIFY(empValue("select Photo from empimages where Id=:E", good.Id).toByteArray() != bytes);
         sink.clear();
 
         // Delete the bad one.
-        for (TqxPhoto *p : frm->ImageBox1->Photos())
+        for (TqxPhoto *p : frm->Pictures1->ImageBox1->Photos())
             if (p->Caption() == QStringLiteral("坏图"))
                 clickPhoto(p);
         sink.answer(MsgResult::Ok);
-        frm->actPicDelete1->trigger();
+        frm->Pictures1->actPicDelete1->trigger();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r您确定要删除 坏图 吗?\t")});
-        QCOMPARE(frm->ImageBox1->Count(), count - 1);
+        QCOMPARE(frm->Pictures1->ImageBox1->Count(), count - 1);
         QCOMPARE(empValue("select count(*) from empimages where Id=:E", good.Id + 1).toInt(), 0);
         sink.clear();
 
@@ -864,7 +865,7 @@ private Q_SLOTS:
         QVERIFY(sink.lastText().contains(noRight.arg(9)));
         sink.clear();
         frm->Tabs1->setCurrentIndex(TEmponEditFrm::tbPictures);
-        frm->actPicAdd1->trigger();
+        frm->Pictures1->actPicAdd1->trigger();
         QVERIFY(sink.lastText().contains(noRight.arg(9)));
         sink.clear();
         const QByteArray photo = empValue("select Photo from photo where EmpId=:E", id).toByteArray();
@@ -991,13 +992,13 @@ private Q_SLOTS:
         // The same file as a picture: its reason, nothing stored.
         sink.clear();
         const int pictures = empValue("select count(*) from empimages where EmpId=:E", id).toInt();
-        frm->actPicAdd1->trigger();
+        frm->Pictures1->actPicAdd1->trigger();
         QVERIFY(sink.lastText().contains(QStringLiteral("32 MB")));
         // A wrong extension.
         sink.clear();
         const QString text = writeImage(dir, "scan.txt", "PNG", Qt::gray);
         Shell::AskOpenFileName = [text](QWidget *, const QString &, const QString &, const QString &) { return text; };
-        frm->actPicAdd1->trigger();
+        frm->Pictures1->actPicAdd1->trigger();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n对不起, 不能添加这种文件. 图片文件的扩展名须是 jpg, jpeg, bmp, ico, png, gif 之一.\t")});
         QCOMPARE(empValue("select count(*) from empimages where EmpId=:E", id).toInt(), pictures);
         sink.clear();
