@@ -74,3 +74,6 @@ const QList<TableDef> &FixedTables();
 const QList<SeedRow> &SeedRows();
 // Lookup by name, case-insensitive; nullptr when the table is not fixed.
 const TableDef *FindFixedTable(const QString &name);
+// The length of a text column of a fixed table (case-insensitive names); 0
+// for an unbounded or unknown column.
+int FixedTextSize(const QString &table, const QString &column);

@@ -717,3 +717,12 @@ const TableDef *FindFixedTable(const QString &name)
     }();
     return byName.value(name.toLower(), nullptr);
 }
+
+int FixedTextSize(const QString &table, const QString &column)
+{
+    if (const TableDef *t = FindFixedTable(table))
+        for (const ColumnDef &c : t->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.size;
+    return 0;
+}

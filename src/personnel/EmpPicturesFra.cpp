@@ -28,14 +28,7 @@ const QString kNotStored = QStringLiteral("\r\n没有成功保存图片信息.\t
 void showError(const QString &text) { MessageSink().show(MsgKind::Error, S("错误"), text, MsgButtons::Ok); }
 
 // The length of a picture's name.
-int subjectSize()
-{
-    if (const TableDef *t = FindFixedTable(QStringLiteral("empimages")))
-        for (const ColumnDef &c : t->columns)
-            if (c.name.compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
-                return c.size;
-    return 0;
-}
+int subjectSize() { return FixedTextSize(QStringLiteral("empimages"), QStringLiteral("Subject")); }
 
 } // namespace
 

@@ -84,16 +84,6 @@ QString comparable(const QVariant &v)
     return v.toString();
 }
 
-// The length a text column of a fixed table takes; 0 when unbounded.
-int columnSize(const char *table, const char *column)
-{
-    if (const TableDef *t = FindFixedTable(QString::fromLatin1(table)))
-        for (const ColumnDef &c : t->columns)
-            if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-                return c.size;
-    return 0;
-}
-
 // One field of the edit face: how it reads the record and writes it.
 struct TBinding {
     const char *Key;
@@ -462,7 +452,7 @@ QWidget *TEmponEditFrm::buildEdit()
     auto text = [fields](const char *name, const char *table, const char *column) {
         auto *e = new QLineEdit(fields);
         e->setObjectName(QString::fromLatin1(name));
-        if (const int size = columnSize(table, column); size > 0)
+        if (const int size = FixedTextSize(QString::fromLatin1(table), QString::fromLatin1(column)); size > 0)
             e->setMaxLength(size);
         return e;
     };

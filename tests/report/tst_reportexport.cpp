@@ -386,7 +386,7 @@ private Q_SLOTS:
         Staff staff(3);
         const TLaidOutReport r = twoPageList(staff);
         const QString missing = QStringLiteral("/nonexistent-folder/报表");
-        for (const QString &suffix : {".pdf", ".png", ".xlsx", ".rtf"}) {
+        for (const char *suffix : {".pdf", ".png", ".xlsx", ".rtf"}) {
             const QString path = missing + suffix;
             try {
                 if (suffix == QLatin1String(".pdf"))
