@@ -195,9 +195,9 @@ private Q_SLOTS:
         RecordingSink sink;
         QTemporaryDir dir;
         QPointer<TEmponEditFrm> frm = new TEmponEditFrm(TEmponEditOps{});
-        frm->resize(1280, 1024);
         frm->NewClick();
         frm->show();
+        frm->resize(1280, 1024);
         QVERIFY(frm->Editing());
         QCOMPARE(frm->windowTitle(), QStringLiteral("新职员"));
         QCOMPARE(frm->lblTitle1->text(), QStringLiteral("新建档案"));
@@ -771,8 +771,8 @@ private Q_SLOTS:
         QVERIFY(TEmployeeSet::FetchEmployee(id, 0, e));
         QPointer<TEmponEditFrm> frm = new TEmponEditFrm(TEmponEditOps{});
         frm->LoadEmployee(e);
-        frm->resize(1280, 1024);
         frm->show();
+        frm->resize(1280, 1024);
         frm->Tabs1->setCurrentIndex(TEmponEditFrm::tbPictures);
         const int count = frm->Pictures1->ImageBox1->Count();
         QVERIFY(count >= 2);
