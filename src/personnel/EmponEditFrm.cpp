@@ -445,6 +445,7 @@ QWidget *TEmponEditFrm::buildEdit()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *fields = new QWidget(scroll);
+    fields->setMaximumWidth(960);   // a form, not a banner, on wide screens
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(16, 6, 16, 6);
     grid->setHorizontalSpacing(8);
