@@ -8,44 +8,20 @@
 // Prints times, ratios (ours / floor) and statements per step.
 
 #include "admin/KeyValues.h"
+#include "BenchTools.h"
+
 #include "admin/Operator.h"
-#include "data/DatabaseCreator.h"
-#include "data/MessageSink.h"
 #include "maintenance/DemoCompany.h"
 #include "personnel/Departments.h"
 #include "personnel/EmployeeList.h"
 #include "toolkit/DataGrid.h"
 #include "windows/EmponListFrm.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-
-class QuietSink : public IMessageSink {
-public:
-    MsgResult show(MsgKind, const QString &, const QString &text, MsgButtons) override
-    {
-        std::printf("  message: %s\n", qPrintable(text.left(200)));
-        return MsgResult::Ok;
-    }
-};
-
-struct Clock {
-    QElapsedTimer timer;
-    qint64 statements = 0;
-    void start()
-    {
-        statements = gDatabase->StatementCount();
-        timer.start();
-    }
-    double ms() const { return timer.nsecsElapsed() / 1e6; }
-    qint64 count() const { return gDatabase->StatementCount() - statements; }
-};
 
 void run(int n)
 {
@@ -113,16 +89,4 @@ void run(int n)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/emplist.db");
-    DatabaseCreator::CreateSQLiteFile(path);
-    gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
-    run(n);
-    gDatabase->Close();
-    return 0;
-}
+int main(int argc, char *argv[]) { return RunOnTemporarySqlite(argc, argv, 100000, QStringLiteral("emplist.db"), run); }

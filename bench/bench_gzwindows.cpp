@@ -10,45 +10,19 @@
 
 #include "../tests/payroll/GzSheetFixture.h"
 
+#include "BenchTools.h"
+
 #include "admin/Operator.h"
-#include "data/DatabaseCreator.h"
-#include "data/MessageSink.h"
 #include "data/RecordSetModel.h"
 #include "payroll/GzAccountableFrm.h"
 #include "payroll/GzTotals.h"
 #include "toolkit/DataGrid.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-
-class QuietSink : public IMessageSink {
-public:
-    int shown = 0;
-    MsgResult show(MsgKind, const QString &, const QString &text, MsgButtons) override
-    {
-        if (++shown <= 3)
-            std::printf("  message: %s\n", qPrintable(text.left(200)));
-        return MsgResult::Yes;
-    }
-};
-
-struct Clock {
-    QElapsedTimer timer;
-    qint64 statements = 0;
-    void start()
-    {
-        statements = gDatabase->StatementCount();
-        timer.start();
-    }
-    double ms() const { return timer.nsecsElapsed() / 1e6; }
-    qint64 count() const { return gDatabase->StatementCount() - statements; }
-};
 
 void paint(QWidget *w)
 {
@@ -80,7 +54,7 @@ void moreSheets(const GzFixture::Built &b, int n)
 
 void run(int n)
 {
-    QuietSink sink;
+    QuietSink sink(MsgResult::Yes);
     SetMessageSink(&sink);
     gOperator.LoginId = QStringLiteral("sa");
     Clock c;
@@ -172,16 +146,4 @@ void run(int n)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/gzw.db");
-    DatabaseCreator::CreateSQLiteFile(path);
-    gDatabase->Open(DatabaseCreator::SQLiteConnectionString(path));
-    run(n);
-    gDatabase->Close();
-    return 0;
-}
+int main(int argc, char *argv[]) { return RunOnTemporarySqlite(argc, argv, 10000, QStringLiteral("gzw.db"), run); }
