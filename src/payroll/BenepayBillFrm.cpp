@@ -170,8 +170,7 @@ TBenepayBillFrm::TBenepayBillFrm(TBenepayList *list, QWidget *parent)
     connect(ds, &TDataSet::rowsInserted, this, [this] { changed(); });
     connect(ds, &TDataSet::rowsRemoved, this, [this] { changed(); });
 
-    const QSize screen = this->screen() ? this->screen()->size() : QSize(1024, 768);
-    resize(screen.width() >= 1024 && screen.height() >= 768 ? QSize(900, 650) : QSize(780, 540));
+    SizeForScreen(this, QSize(900, 650), QSize(780, 540));
     Empty();
 }
 

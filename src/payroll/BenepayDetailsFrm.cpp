@@ -15,21 +15,6 @@
 namespace {
 enum : int { rtView = 57, kDetailsLayout = 53 };
 
-TqxDateTimePicker *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new TqxDateTimePicker(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->SetKind(dtkDate);
-    d->SetShowCheckbox(true);
-    d->SetAsDate(QVariant());
-    return d;
-}
-
-void sizeForScreen(QWidget *w)
-{
-    const QSize screen = w->screen() ? w->screen()->size() : QSize(1024, 768);
-    w->resize(screen.width() >= 1024 && screen.height() >= 768 ? QSize(850, 600) : QSize(780, 540));
-}
 } // namespace
 
 TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
@@ -43,8 +28,8 @@ TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
     auto *filters = new QGridLayout;
     filters->setContentsMargins(6, 2, 6, 2);
     box->addLayout(filters);
-    dtpDate1 = datePicker(this, "dtpDate1");
-    dtpDate2 = datePicker(this, "dtpDate2");
+    dtpDate1 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate1"));
+    dtpDate2 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate2"));
     auto lookup = [this](const char *name, TLookupKind kind) { return NewLookupEdit(this, QString::fromLatin1(name), kind); };
     edtItem1 = lookup("edtItem1", TLookupKind::BeneItem);
     edtDept1 = lookup("edtDept1", TLookupKind::Department);
@@ -76,7 +61,7 @@ TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
     connect(btnQuery1, &QPushButton::clicked, this, [this] { RunCommand([this] { QueryClick(); }); });
     connect(btnReset1, &QPushButton::clicked, this, [this] { RunCommand([this] { ResetClick(); }); });
     ResetClick();
-    sizeForScreen(this);
+    SizeForScreen(this, QSize(850, 600), QSize(780, 540));
 }
 
 TBenepayDetailsFrm::~TBenepayDetailsFrm() { delete grdList1; }

@@ -23,21 +23,6 @@
 namespace {
 enum : int { rtView = 57, kBillsLayout = 51, kPrintGroup = 40 };
 
-TqxDateTimePicker *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new TqxDateTimePicker(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->SetKind(dtkDate);
-    d->SetShowCheckbox(true);
-    d->SetAsDate(QVariant());
-    return d;
-}
-
-void sizeForScreen(QWidget *w)
-{
-    const QSize screen = w->screen() ? w->screen()->size() : QSize(1024, 768);
-    w->resize(screen.width() >= 1024 && screen.height() >= 768 ? QSize(850, 600) : QSize(780, 540));
-}
 } // namespace
 
 TBenepayListFrm::TBenepayListFrm(QWidget *parent)
@@ -54,8 +39,8 @@ TBenepayListFrm::TBenepayListFrm(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setContentsMargins(6, 2, 6, 2);
     box->addLayout(top);
-    dtpDate1 = datePicker(this, "dtpDate1");
-    dtpDate2 = datePicker(this, "dtpDate2");
+    dtpDate1 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate1"));
+    dtpDate2 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate2"));
     btnQuery1 = new QPushButton(QStringLiteral("查询"), this);
     btnQuery1->setObjectName(QStringLiteral("btnQuery1"));
     top->addWidget(new QLabel(QStringLiteral("发放日期"), this));
@@ -90,7 +75,7 @@ TBenepayListFrm::TBenepayListFrm(QWidget *parent)
     };
     connect(btnQuery1, &QPushButton::clicked, this, [this] { RunCommand([this] { QueryClick(); }); });
     connect(grdBills1, &TqxGridcx::dblClicked, this, [this] { RunCommand([this] { m_bills->Open(); }); });
-    sizeForScreen(this);
+    SizeForScreen(this, QSize(850, 600), QSize(780, 540));
 }
 
 TBenepayListFrm::~TBenepayListFrm()

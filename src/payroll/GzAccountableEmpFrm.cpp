@@ -103,9 +103,7 @@ TgzAccountableEmpFrm::TgzAccountableEmpFrm(QWidget *parent) : TWinFrm(parent, QS
             b->setPopupMode(QToolButton::InstantPopup);
     connect(Tabs1, &QTabWidget::currentChanged, this, [this] { tabSwitched(); });
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    resize(avail.width() >= 1024 && avail.height() >= 768 ? QSize(900, 600) : QSize(qMin(900, avail.width()), qMin(600, avail.height())));
+    SizeForScreen(this, QSize(900, 600));
 }
 
 TgzAccountableEmpFrm::~TgzAccountableEmpFrm()

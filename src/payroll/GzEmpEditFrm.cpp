@@ -105,12 +105,8 @@ TgzEmpEditFrm::TgzEmpEditFrm(TgzAccountempSet *rows, QWidget *parent)
         for (int row = 0; row < ds->RecordCount(); ++row)
             cbxAccount1->addItem(ds->Value(row, accounts->NameFld()).toString(), ds->Value(row, accounts->IdFld()).toInt());
     }
-    dtpJoindate1 = new TqxDateTimePicker(fields);
-    dtpJoindate1->setObjectName(QStringLiteral("dtpJoindate1"));
-    dtpJoindate1->SetShowCheckbox(true);
-    dtpBirthday1 = new TqxDateTimePicker(fields);
-    dtpBirthday1->setObjectName(QStringLiteral("dtpBirthday1"));
-    dtpBirthday1->SetShowCheckbox(true);
+    dtpJoindate1 = TqxDateTimePicker::OptionalDate(fields, QStringLiteral("dtpJoindate1"));
+    dtpBirthday1 = TqxDateTimePicker::OptionalDate(fields, QStringLiteral("dtpBirthday1"));
 
     auto *dept = new QHBoxLayout;
     dept->setSpacing(0);

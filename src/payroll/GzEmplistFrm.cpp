@@ -86,9 +86,7 @@ TgzEmplistFrm::TgzEmplistFrm(QWidget *parent)
     connect(pnlFilter1, &TgzEmpFilterFra::findClicked, this, [this] { RunCommand([this] { FindClick(); }); });
     connect(pnlFilter1, &TgzEmpFilterFra::resetClicked, this, [this] { RunCommand([this] { FindClick(); }); });
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    resize(avail.width() >= 1024 && avail.height() >= 768 ? QSize(850, 600) : QSize(qMin(850, avail.width()), qMin(600, avail.height())));
+    SizeForScreen(this, QSize(850, 600));
 }
 
 TgzEmplistFrm::~TgzEmplistFrm()

@@ -33,17 +33,6 @@ namespace {
 
 enum : int { rtTotals = 54 };
 
-// 900 by 600 on a screen of at least 1024 by 768; smaller screens keep the
-// size the window fits in.
-void sizeWindow(QWidget *w)
-{
-    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    if (avail.width() >= 1024 && avail.height() >= 768)
-        w->resize(900, 600);
-    else
-        w->resize(qMin(900, avail.width()), qMin(600, avail.height()));
-}
 
 QLineEdit *numberEdit(QWidget *parent, const char *name, int top)
 {
@@ -187,7 +176,7 @@ TgzTotalByMonthFrm::TgzTotalByMonthFrm(QWidget *parent)
     connect(actPrint1, &QAction::triggered, this,
             [this] { RunCommand([this] { PrintReport({m_totals->DataSet()}, 36, this); }); });
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
-    sizeWindow(this);
+    SizeForScreen(this, QSize(900, 600));
 }
 
 TgzTotalByMonthFrm::~TgzTotalByMonthFrm()
@@ -341,7 +330,7 @@ TgzTotalByItemFrm::TgzTotalByItemFrm(QWidget *parent) : TWinFrm(parent, QStringL
     });
     connect(Tabs1, &QTabWidget::currentChanged, this, [this] { tabSwitched(); });
     updateDepartment();
-    sizeWindow(this);
+    SizeForScreen(this, QSize(900, 600));
 }
 
 TgzTotalByItemFrm::~TgzTotalByItemFrm()

@@ -91,11 +91,7 @@ TgzJJDailyFrm::TgzJJDailyFrm(QWidget *parent)
     connect(edtDept1, &TEdit::recordChanged, this, [this] { RunCommand([this] { OpenClick(); }); });
     connect(grdDays1, &TqxGridcx::cellDblClicked, this,
             [this](TField *field) { RunCommand([this, field] { DayDoubleClicked(field); }); });
-    const QSize screen = this->screen() ? this->screen()->size() : QSize(1024, 768);
-    if (screen.width() >= 1024 && screen.height() >= 768)
-        resize(850, 600);
-    else
-        resize(780, 540);
+    SizeForScreen(this, QSize(850, 600), QSize(780, 540));
 }
 
 TgzJJDailyFrm::~TgzJJDailyFrm() { delete grdDays1; }

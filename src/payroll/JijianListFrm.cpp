@@ -32,15 +32,8 @@ TgzJJListFrm::TgzJJListFrm(QWidget *parent)
     auto *filters = new QGridLayout;
     filters->setContentsMargins(6, 2, 6, 2);
     box->addLayout(filters);
-    auto date = [this](const char *name) {
-        auto *d = new TqxDateTimePicker(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->SetKind(dtkDate);
-        d->SetShowCheckbox(true);
-        return d;
-    };
-    dtpDate1 = date("dtpDate1");
-    dtpDate2 = date("dtpDate2");
+    dtpDate1 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate1"));
+    dtpDate2 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate2"));
     auto lookup = [this](const char *name, TLookupKind kind) { return NewLookupEdit(this, QString::fromLatin1(name), kind); };
     edtEmp1 = lookup("edtEmp1", TLookupKind::Employee);
     edtDept1 = lookup("edtDept1", TLookupKind::Department);

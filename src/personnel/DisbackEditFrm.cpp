@@ -131,9 +131,7 @@ QWidget *TDisbackEditFrm::buildLeavingEdit()
         m_readOnly.insert(QStringLiteral("le.") + QLatin1String(s.key), e);
         form->addRow(s.caption, e);
     }
-    dtpDisdate1 = new TqxDateTimePicker(face);
-    dtpDisdate1->setObjectName(QStringLiteral("dtpDisdate1"));
-    dtpDisdate1->SetShowCheckbox(true);
+    dtpDisdate1 = TqxDateTimePicker::OptionalDate(face, QStringLiteral("dtpDisdate1"));
     cbxDistype1 = pickCombo(face, "cbxDistype1", pickLines(plLeaveType));
     cbxDisman1 = pickCombo(face, "cbxDisman1", pickLines(plApprover));
     memDismarks1 = new QPlainTextEdit(face);

@@ -133,15 +133,6 @@ void fillCombo(TqxComboBox *box, const QStringList &items)
     box->ShowText(shown);
 }
 
-TqxDateTimePicker *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new TqxDateTimePicker(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->SetShowCheckbox(true);
-    d->ClearValue();
-    return d;
-}
-
 } // namespace
 
 // ============================================================================
@@ -464,7 +455,7 @@ QWidget *TEmponEditFrm::buildEdit()
     edtFolk1 = combo(fields, "edtFolk1", true);
     edtDiploma1 = combo(fields, "edtDiploma1", true);
     edtNative1 = text("edtNative1", "employee", "Native");
-    edtBirthday1 = datePicker(fields, "edtBirthday1");
+    edtBirthday1 = TqxDateTimePicker::OptionalDate(fields, QStringLiteral("edtBirthday1"));
     edtJobTitle1 = combo(fields, "edtJobTitle1", true);
     edtIsMry1 = combo(fields, "edtIsMry1", true);
     edtParty1 = combo(fields, "edtParty1", true);
@@ -486,8 +477,8 @@ QWidget *TEmponEditFrm::buildEdit()
     btnDept1->setText(QStringLiteral("..."));
     connect(btnDept1, &QToolButton::clicked, this, [this] { RunCommand([this] { pickDepartment(); }); });
     edtDuty1 = combo(fields, "edtDuty1", true);
-    edtJoindate1 = datePicker(fields, "edtJoindate1");
-    edtTestDate1 = datePicker(fields, "edtTestDate1");
+    edtJoindate1 = TqxDateTimePicker::OptionalDate(fields, QStringLiteral("edtJoindate1"));
+    edtTestDate1 = TqxDateTimePicker::OptionalDate(fields, QStringLiteral("edtTestDate1"));
     for (TqxComboBox *c : {edtFolk1, edtDiploma1, edtJobTitle1, edtIsMry1, edtParty1, edtDuty1})
         c->lineEdit()->setMaxLength(20);
 

@@ -368,10 +368,8 @@ void TTooluseListFrm::buildRecordFace()
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(6, 2, 6, 2);
-    dtpDate1 = new TqxDateTimePicker(this);
-    dtpDate1->SetShowCheckbox(true);
-    dtpDate2 = new TqxDateTimePicker(this);
-    dtpDate2->SetShowCheckbox(true);
+    dtpDate1 = TqxDateTimePicker::OptionalDate(this);
+    dtpDate2 = TqxDateTimePicker::OptionalDate(this);
     grid->addWidget(new QLabel(S("日期"), this), 0, 0);
     grid->addWidget(dtpDate1, 0, 1);
     grid->addWidget(new QLabel(S("至"), this), 0, 2);

@@ -37,11 +37,7 @@ QWidget *makeControl(const TListFilter &f, QWidget *parent)
         e->setValidator(new QDoubleValidator(e));
         return e;
     }
-    case TFilterControl::DateRange: {
-        auto *d = new TqxDateTimePicker(parent);
-        d->SetShowCheckbox(true);
-        return d;
-    }
+    case TFilterControl::DateRange: return TqxDateTimePicker::OptionalDate(parent);
     case TFilterControl::PickList:
     case TFilterControl::Values:
     case TFilterControl::Choice: {
@@ -219,10 +215,7 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
     popup->insertSeparator(first);
     connect(grdList1, &TqxGridcx::dblClicked, actEdit1, &QAction::trigger);
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    resize(avail.width() >= 1024 && avail.height() >= 768 ? QSize(900, 600)
-                                                          : QSize(qMin(900, avail.width()), qMin(600, avail.height())));
+    SizeForScreen(this, QSize(900, 600));
 }
 
 TRecordListFrm::~TRecordListFrm()

@@ -259,3 +259,13 @@ QAction *CommandAction(QObject *owner, const QString &text, const QString &name,
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+void SizeForScreen(QWidget *window, const QSize &size, const QSize &small)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    if (avail.width() >= 1024 && avail.height() >= 768)
+        window->resize(size);
+    else
+        window->resize((small.isValid() ? small : size).boundedTo(avail));
+}

@@ -77,6 +77,10 @@ class QLabel;
 // top showing the text.
 QLabel *CreateTitleBanner(QWidget *parent, const QString &text);
 
+// A window's first size: size on a screen of at least 1024 by 768, else
+// small (or size) cut to the screen's available area.
+void SizeForScreen(QWidget *window, const QSize &size, const QSize &small = QSize());
+
 // The busy cursor for the length of a step.
 struct BusyCursor {
     BusyCursor();

@@ -152,6 +152,15 @@ void TqxDateTimePicker::SetAsTime(const QVariant &value)
     SetChecked(true);
 }
 
+TqxDateTimePicker *TqxDateTimePicker::OptionalDate(QWidget *parent, const QString &name)
+{
+    auto *d = new TqxDateTimePicker(parent);
+    if (!name.isEmpty())
+        d->setObjectName(name);
+    d->SetShowCheckbox(true);
+    return d;
+}
+
 void TqxDateTimePicker::ClearValue()
 {
     showNow();

@@ -15,6 +15,8 @@ class TqxDateTimePicker : public QDateTimeEdit {
 public:
     // Shows the current date and time, check box hidden and unchecked.
     explicit TqxDateTimePicker(QWidget *parent = nullptr);
+    // A date that may be left empty: the check box shown, unchecked.
+    static TqxDateTimePicker *OptionalDate(QWidget *parent, const QString &name = QString());
 
     TDateTimeKind Kind() const { return m_kind; }
     void SetKind(TDateTimeKind kind);

@@ -37,9 +37,7 @@ QLineEdit *numberEdit(QWidget *parent)
 
 TqxDateTimePicker *dateEdit(QWidget *parent)
 {
-    auto *d = new TqxDateTimePicker(parent);
-    d->SetShowCheckbox(true);
-    d->SetAsDate(QVariant());
+    auto *d = TqxDateTimePicker::OptionalDate(parent);
     d->setMinimumWidth(120);
     return d;
 }

@@ -186,10 +186,7 @@ TEmponListFrm::TEmponListFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("
         RunCommand([this] { buildCategories(); });
     });
 
-    // 900 by 650 on a screen of at least 1024 by 768; within smaller ones.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    resize(avail.width() >= 1024 ? 900 : qMin(780, avail.width()), avail.height() >= 768 ? 650 : qMin(560, avail.height()));
+    SizeForScreen(this, QSize(900, 650), QSize(780, 560));
     updateState();
 }
 
