@@ -11,6 +11,7 @@
 // checksum of every stored value, which must be the same on both engines.
 
 #include "../tests/payroll/GzSheetFixture.h"
+#include "BenchTools.h"
 
 #include "data/ConnectionString.h"
 #include "data/DatabaseCreator.h"
@@ -23,29 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-class QuietSink : public IMessageSink {
-public:
-    int shown = 0;
-    MsgResult show(MsgKind, const QString &, const QString &text, MsgButtons) override
-    {
-        if (++shown <= 3)
-            std::printf("  message: %s\n", qPrintable(text.left(200)));
-        return MsgResult::Ok;
-    }
-};
-
-struct Clock {
-    QElapsedTimer timer;
-    qint64 statements = 0;
-    void start()
-    {
-        statements = gDatabase->StatementCount();
-        timer.start();
-    }
-    double ms() const { return timer.nsecsElapsed() / 1e6; }
-    qint64 count() const { return gDatabase->StatementCount() - statements; }
-};
 
 // Every stored item value, in row order, hashed.
 QByteArray checksum(const GzFixture::Built &b)
