@@ -15,7 +15,7 @@
 #include "personnel/Departments.h"
 #include "personnel/EmployeeList.h"
 #include "toolkit/DataGrid.h"
-#include "windows/EmponListFrm.h"
+#include "windows/personnel/EmponListFrm.h"
 
 #include <QScrollBar>
 #include <QTableView>

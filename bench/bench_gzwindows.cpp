@@ -14,7 +14,7 @@
 
 #include "admin/Operator.h"
 #include "data/RecordSetModel.h"
-#include "payroll/GzAccountableFrm.h"
+#include "windows/payroll/GzAccountableFrm.h"
 #include "payroll/GzTotals.h"
 #include "toolkit/DataGrid.h"
 

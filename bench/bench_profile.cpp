@@ -13,7 +13,7 @@
 #include "maintenance/DemoCompany.h"
 #include "personnel/Departments.h"
 #include "personnel/EmployeeList.h"
-#include "personnel/EmponEditFrm.h"
+#include "windows/personnel/EmponEditFrm.h"
 
 #include <QAction>
 #include <QTabWidget>

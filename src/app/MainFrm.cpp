@@ -12,7 +12,7 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Shell.h"
 #include "data/WriteNotice.h"
-#include "windows/HintFra.h"
+#include "windows/personnel/HintFra.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,7 +11,7 @@
 #include "data/Errors.h"
 #include "data/qxLib.h"
 #include "toolkit/MessageBoxes.h"
-#include "windows/ListGlueWindows.h"
+#include "windows/personnel/ListGlueWindows.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -17,8 +17,8 @@
 #include "data/Configer.h"
 #include "toolkit/BaseWindows.h"
 #include "toolkit/QxComboBox.h"
-#include "windows/CompanyInfoFrm.h"
-#include "windows/LoginFrm.h"
+#include "windows/admin/CompanyInfoFrm.h"
+#include "windows/admin/LoginFrm.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>

@@ -7,9 +7,9 @@
 
 #include "data/Errors.h"
 #include "maintenance/Backup.h"
-#include "maintenance/BackupFrm.h"
-#include "maintenance/ClearDataFrm.h"
-#include "maintenance/AboutFrm.h"
+#include "windows/maintenance/BackupFrm.h"
+#include "windows/maintenance/ClearDataFrm.h"
+#include "windows/maintenance/AboutFrm.h"
 #include "admin/Company.h"
 #include "admin/KeyValues.h"
 #include "data/AppPaths.h"
@@ -20,8 +20,8 @@
 #include <QTextEdit>
 #include <QUrl>
 #include "maintenance/Links.h"
-#include "maintenance/ToolEditorFrm.h"
-#include "maintenance/ToolsFrm.h"
+#include "windows/maintenance/ToolEditorFrm.h"
+#include "windows/maintenance/ToolsFrm.h"
 #include "app/MainFrm.h"
 #include <QAction>
 #include <QListWidget>

@@ -10,15 +10,15 @@
 #include "admin/Operator.h"
 #include "data/Clock.h"
 #include "data/RecordSetModel.h"
-#include "payroll/BeneItemEditFrm.h"
-#include "payroll/BenepayBillFrm.h"
-#include "payroll/BenepayDetailsFrm.h"
-#include "payroll/BenepayListFrm.h"
-#include "personnel/InfoListFrm.h"
+#include "windows/payroll/BeneItemEditFrm.h"
+#include "windows/payroll/BenepayBillFrm.h"
+#include "windows/payroll/BenepayDetailsFrm.h"
+#include "windows/payroll/BenepayListFrm.h"
+#include "windows/personnel/InfoListFrm.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/QxDateTimePicker.h"
 #include "toolkit/UisLookup.h"
-#include "windows/PickerFrm.h"
+#include "toolkit/PickerFrm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,10 +10,10 @@
 #include "data/Clock.h"
 #include "maintenance/DemoCompany.h"
 #include "payroll/GzDbs.h"
-#include "payroll/GzRightsFrm.h"
-#include "payroll/GzAccountableEmpFrm.h"
+#include "windows/payroll/GzRightsFrm.h"
+#include "windows/payroll/GzAccountableEmpFrm.h"
 #include "toolkit/UisLookup.h"
-#include "payroll/GzTotalsFrm.h"
+#include "windows/payroll/GzTotalsFrm.h"
 #include "toolkit/DataGrid.h"
 
 #include <QAction>

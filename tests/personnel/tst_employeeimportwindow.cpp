@@ -7,7 +7,7 @@
 
 #include "personnel/Employees.h"
 #include "toolkit/ImportWindow.h"
-#include "windows/EmployeeImport.h"
+#include "windows/personnel/EmployeeImport.h"
 
 #include <QApplication>
 #include <QLineEdit>

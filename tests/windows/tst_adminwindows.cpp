@@ -14,14 +14,14 @@
 #include "toolkit/QxComboBox.h"
 #include "toolkit/QxEdit.h"
 #include "toolkit/QxMemo.h"
-#include "windows/CompanyInfoFrm.h"
-#include "windows/DeptPickFrm.h"
-#include "windows/LoginFrm.h"
-#include "windows/OperatorEditorFrm.h"
-#include "windows/OperatorsFrm.h"
-#include "windows/OptionEditorFrm.h"
-#include "windows/PasswordChangerFrm.h"
-#include "windows/UserRightsFrm.h"
+#include "windows/admin/CompanyInfoFrm.h"
+#include "windows/personnel/DeptPickFrm.h"
+#include "windows/admin/LoginFrm.h"
+#include "windows/admin/OperatorEditorFrm.h"
+#include "windows/admin/OperatorsFrm.h"
+#include "windows/admin/OptionEditorFrm.h"
+#include "windows/admin/PasswordChangerFrm.h"
+#include "windows/admin/UserRightsFrm.h"
 
 #include <QLabel>
 #include <QLineEdit>

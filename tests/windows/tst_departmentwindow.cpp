@@ -12,7 +12,7 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/QxEdit.h"
 #include "toolkit/UisLookup.h"
-#include "windows/DeptPickFrm.h"
+#include "windows/personnel/DeptPickFrm.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -13,13 +13,13 @@
 #include "toolkit/QxEdit.h"
 #include "toolkit/QxMemo.h"
 #include "toolkit/UisLookup.h"
-#include "windows/Broadcast.h"
-#include "windows/EmpListOptionFrm.h"
-#include "windows/EmpOptionLabelFra.h"
-#include "windows/EmpOptionPickItemsFra.h"
-#include "windows/OptionEditorFrm.h"
-#include "windows/RemindOptionFra.h"
-#include "windows/TestOptionFra.h"
+#include "windows/personnel/Broadcast.h"
+#include "windows/personnel/EmpListOptionFrm.h"
+#include "windows/admin/EmpOptionLabelFra.h"
+#include "windows/admin/EmpOptionPickItemsFra.h"
+#include "windows/admin/OptionEditorFrm.h"
+#include "windows/admin/RemindOptionFra.h"
+#include "windows/admin/TestOptionFra.h"
 
 #include <QLabel>
 #include <QPushButton>

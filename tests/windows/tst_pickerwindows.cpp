@@ -21,9 +21,9 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/UisLookup.h"
-#include "windows/EmpFindFrm.h"
-#include "windows/EmpPickFrm.h"
-#include "windows/PickerFrm.h"
+#include "windows/personnel/EmpFindFrm.h"
+#include "windows/personnel/EmpPickFrm.h"
+#include "toolkit/PickerFrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

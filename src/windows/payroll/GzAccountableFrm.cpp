@@ -1,0 +1,781 @@
+#include "windows/payroll/GzAccountableFrm.h"
+
+#include "admin/Operator.h"
+#include "data/Clock.h"
+#include "data/Errors.h"
+#include "data/MessageSink.h"
+#include "data/RecordSetModel.h"
+#include "data/qxLib.h"
+#include "windows/payroll/GzAddEmployeesFrm.h"
+#include "payroll/GzDbs.h"
+#include "windows/payroll/GzMonthNewFrm.h"
+#include "windows/payroll/GzMonthOpenFrm.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/ReporterFrm.h"
+#include "toolkit/Shell.h"
+#include "windows/personnel/DeptPickFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : int { rtSalaryTable = 51, rtSalaryEdit = 46, rtSalaryDelete = 47, rtSalaryCheck = 48 };
+
+const QString kHintEdit = QStringLiteral("  提示: 回车跳格,上下键换行,计算项目不允许修改.");
+
+QString timeText(const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(); }
+
+bool askOk(MsgKind kind, const QString &text)
+{
+    return MessageSink().show(kind, kind == MsgKind::Warning ? kWarningCaption : kInfoCaption, text, MsgButtons::OkCancel)
+        == MsgResult::Ok;
+}
+
+void warn(const QString &text) { MessageSink().show(MsgKind::Warning, kWarningCaption, text, MsgButtons::Ok); }
+
+} // namespace
+
+TgzAccountableFrm::TgzAccountableFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("gzAccountableFrm"))
+{
+    setWindowTitle(QStringLiteral("工资表"));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    box->addWidget(ToolBar1);
+    buildToolBar();
+    box->addWidget(buildTop());
+
+    Tabs1 = new QTabWidget(this);
+    Tabs1->setObjectName(QStringLiteral("Tabs1"));
+    box->addWidget(Tabs1, 1);
+    lblCreating1 = new QLabel(QStringLiteral("正在创建工资表,请稍候...."), Tabs1);
+    lblCreating1->setAlignment(Qt::AlignCenter);
+    lblCreating1->hide();
+    box->addWidget(buildBottom());
+
+    auto *hint = new QWidget(this);
+    auto *hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(4, 0, 20, 2);
+    lblHint1 = new QLabel(hint);
+    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+    Progress1 = new QProgressBar(hint);
+    Progress1->setObjectName(QStringLiteral("Progress1"));
+    Progress1->setMaximumWidth(200);
+    Progress1->setMaximumHeight(14);
+    Progress1->setTextVisible(false);
+    Progress1->hide();
+    hintRow->addWidget(lblHint1, 1);
+    hintRow->addWidget(Progress1);
+    box->addWidget(hint);
+
+    connect(Tabs1, &QTabWidget::currentChanged, this, [this] { tabSwitched(); });
+    connect(edtTitle1, &QLineEdit::textEdited, this, [this] {
+        m_headerChanged = true;
+        updateState();
+    });
+    resize(1000, 680);
+    ClearWindow();
+}
+
+TgzAccountableFrm::~TgzAccountableFrm()
+{
+    // The grids go with their tabs before the data sets they show.
+    for (Tab *t : std::as_const(m_tabs)) {
+        delete t->grid;
+        delete t;
+    }
+}
+
+void TgzAccountableFrm::buildToolBar()
+{
+    auto act = [this](const QString &text, const char *name, void (TgzAccountableFrm::*slot)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, [this, slot] { RunCommand([this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    actOpen1 = act(QStringLiteral("打开"), "actOpen1", &TgzAccountableFrm::OpenClick);
+    actNew1 = act(QStringLiteral("新建"), "actNew1", &TgzAccountableFrm::NewClick);
+    actDelete1 = act(QStringLiteral("删除"), "actDelete1", &TgzAccountableFrm::DeleteClick);
+    actSave1 = act(QStringLiteral("保存"), "actSave1", &TgzAccountableFrm::SaveClick);
+    actCancel1 = act(QStringLiteral("取消"), "actCancel1", &TgzAccountableFrm::CancelClick);
+    actLock1 = act(QStringLiteral("锁定"), "actLock1", &TgzAccountableFrm::LockClick);
+    actCheck1 = act(QStringLiteral("审核"), "actCheck1", &TgzAccountableFrm::CheckClick);
+    actPrior1 = act(QStringLiteral("上张"), "actPrior1", &TgzAccountableFrm::PriorClick);
+    actNext1 = act(QStringLiteral("下张"), "actNext1", &TgzAccountableFrm::NextClick);
+    actRefresh1 = act(QStringLiteral("刷新"), "actRefresh1", &TgzAccountableFrm::RefreshClick);
+    actRemove1 = act(QStringLiteral("去除"), "actRemove1", &TgzAccountableFrm::RemoveClick);
+    actJijian1 = act(QStringLiteral("导入计件工资..."), "actJijian1", &TgzAccountableFrm::JijianClick);
+    actExcel1 = act(QStringLiteral("从Excel导入工资..."), "actExcel1", &TgzAccountableFrm::ExcelClick);
+    actPrint1 = act(QStringLiteral("打印"), "actPrint1", &TgzAccountableFrm::PrintClick);
+    actExit1 = act(QStringLiteral(" 退出 "), "actExit1", nullptr);
+    connect(actExit1, &QAction::triggered, this, &QWidget::close);
+
+    mnuPeople1 = new QMenu(this);
+    mnuPeople1->addAction(actRemove1);
+    mnuPeople1->addSeparator();
+    mnuPeople1->addAction(actJijian1);
+    mnuPeople1->addAction(actExcel1);
+    actPeople1 = act(QStringLiteral("人员"), "actPeople1", nullptr);
+    actPeople1->setMenu(mnuPeople1);
+    mnuExport1 = new QMenu(this);
+    actExport1 = act(QStringLiteral("导出"), "actExport1", nullptr);
+    actExport1->setMenu(mnuExport1);
+    mnuSetup1 = new QMenu(this);
+    actSetup1 = act(QStringLiteral("设置"), "actSetup1", nullptr);
+    actSetup1->setMenu(mnuSetup1);
+
+    for (QAction *a : {actOpen1, actNew1, actDelete1, actSave1, actCancel1})
+        ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    for (QAction *a : {actLock1, actCheck1})
+        ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    for (QAction *a : {actPrior1, actNext1, actRefresh1})
+        ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    for (QAction *a : {actPeople1, actExport1, actSetup1, actPrint1}) {
+        ToolBar1->addAction(a);
+        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)); b && a->menu())
+            b->setPopupMode(QToolButton::InstantPopup);
+    }
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(actExit1);
+}
+
+QWidget *TgzAccountableFrm::buildTop()
+{
+    auto *top = new QWidget(this);
+    auto *grid = new QGridLayout(top);
+    grid->setContentsMargins(6, 2, 6, 2);
+    edtTitle1 = new QLineEdit(top);
+    edtTitle1->setObjectName(QStringLiteral("edtTitle1"));
+    lblNo1 = new QLabel(QStringLiteral("No."), top);
+    lblNo1->setObjectName(QStringLiteral("lblNo1"));
+    lblStatus1 = new QLabel(top);
+    lblStatus1->setObjectName(QStringLiteral("lblStatus1"));
+    edtDept1 = new QLineEdit(top);
+    edtDept1->setObjectName(QStringLiteral("edtDept1"));
+    edtDept1->setReadOnly(true);
+    btnDept1 = new QToolButton(top);
+    btnDept1->setObjectName(QStringLiteral("btnDept1"));
+    btnDept1->setText(QStringLiteral("..."));
+    btnAdd1 = new QPushButton(QStringLiteral("添加"), top);
+    btnAdd1->setObjectName(QStringLiteral("btnAdd1"));
+    btnRemove1 = new QPushButton(QStringLiteral("去除"), top);
+    btnRemove1->setObjectName(QStringLiteral("btnRemove1"));
+    for (QPushButton *b : {btnAdd1, btnRemove1})
+        b->setAutoDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("名称"), top), 0, 0);
+    grid->addWidget(edtTitle1, 0, 1, 1, 3);
+    grid->addWidget(lblNo1, 0, 4);
+    grid->addWidget(lblStatus1, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("部门"), top), 1, 0);
+    grid->addWidget(edtDept1, 1, 1);
+    grid->addWidget(btnDept1, 1, 2);
+    grid->addWidget(btnAdd1, 1, 4);
+    grid->addWidget(btnRemove1, 1, 5);
+    grid->setColumnStretch(1, 1);
+    connect(btnDept1, &QToolButton::clicked, this, [this] { RunCommand([this] { DeptClick(); }); });
+    connect(btnAdd1, &QPushButton::clicked, this, [this] { RunCommand([this] { AddClick(); }); });
+    connect(btnRemove1, &QPushButton::clicked, this, [this] { RunCommand([this] { RemoveClick(); }); });
+    return top;
+}
+
+QWidget *TgzAccountableFrm::buildBottom()
+{
+    auto *bottom = new QWidget(this);
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(6, 0, 6, 0);
+    auto field = [bottom, row](const QString &caption, const char *name) {
+        auto *e = new QLineEdit(bottom);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        row->addWidget(new QLabel(caption, bottom));
+        row->addWidget(e, 1);
+        return e;
+    };
+    edtBillman1 = field(QStringLiteral("制表人"), "edtBillman1");
+    edtBillTime1 = field(QStringLiteral("制表时间"), "edtBillTime1");
+    edtCheckman1 = field(QStringLiteral("审核人"), "edtCheckman1");
+    edtCheckTime1 = field(QStringLiteral("审核时间"), "edtCheckTime1");
+    return bottom;
+}
+
+TgzAccountableFrm *TgzAccountableFrm::Open(QWidget *owner)
+{
+    TgzAccountableFrm *frm = nullptr;
+    RunCommand([&] {
+        gOperator.CheckRight(rtSalaryTable);
+        auto *w = new TgzAccountableFrm(owner);
+        w->show();
+        if (!w->Start()) {
+            w->close();
+            return;
+        }
+        frm = w;
+    });
+    return frm;
+}
+
+bool TgzAccountableFrm::Start()
+{
+    ClearWindow();
+    lblCreating1->resize(Tabs1->size());
+    lblCreating1->show();
+    lblCreating1->raise();
+    {
+        BusyCursor wait;
+        TgzAccountSet accounts;
+        accounts.OpenAll();
+        if (accounts.RecordCount() == 0) {
+            lblCreating1->hide();
+            ShowInfo(QStringLiteral("请先至少设置一个工资账套再打开."));
+            return false;
+        }
+        for (accounts.First(); !accounts.Eof(); accounts.Next()) {
+            const RgzAccount a = accounts.GetRecord();
+            if (a.Active)
+                addTab(a);
+        }
+    }
+    lblCreating1->hide();
+    if (Tabs1->count() > 0)
+        Tabs1->setCurrentIndex(0);
+    RGzMonth last;
+    if (TgzMonthSet::LastMonth(last))
+        OpenMonth(last);
+    tabSwitched();
+    return true;
+}
+
+void TgzAccountableFrm::addTab(const RgzAccount &account)
+{
+    auto *tab = new Tab;
+    tab->set = std::make_unique<TgzAccountableSet>(account);
+    auto *page = new QWidget(Tabs1);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    tab->grid = new TGzGrid(page);
+    tab->grid->setObjectName(QStringLiteral("grdSheet%1").arg(account.Id));
+    l->addWidget(tab->grid);
+    TDataSet *ds = tab->set->DataSet();
+    tab->grid->Bind(ds, 20000 + account.Id);
+    for (TField *f : ds->Fields()) {
+        if (tab->set->IsFixedField(f->FieldName()))
+            tab->grid->SetColumnEditable(f->FieldName(), false);
+        if (TgzAccountableSet::SumsInFooter(f))
+            tab->grid->AddFooterSum(f->FieldName());
+    }
+    QMenu *popup = tab->grid->PopupMenuQx();
+    QAction *first = popup->actions().value(0);
+    popup->insertAction(first, actRemove1);
+    popup->insertSeparator(first);
+    popup->addSeparator();
+    tab->set->OnProgress = [this](int position, int total) {
+        Progress1->setMaximum(qMax(total, 1));
+        Progress1->setValue(position);
+        Progress1->setVisible(position < total);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const int index = int(m_tabs.size());
+    m_tabs << tab;
+    connect(tab->grid->Model(), &QAbstractItemModel::dataChanged, this,
+            [this, index](const QModelIndex &tl) { cellEdited(index, tl.row(), tl.column()); });
+    Tabs1->addTab(page, account.AcountName);
+}
+
+// An edit typed into a cell: the tab holds unsaved values and the row is
+// worked out again once the cell's editor has closed and the cursor moved
+// on (working it out refreshes the grid, which would take the editor and
+// the move away).  Changes the window makes itself pass unnoticed.
+void TgzAccountableFrm::cellEdited(int tabIndex, int row, int column)
+{
+    Q_UNUSED(column);   // a written row reports all of its cells
+    if (m_busy || m_showing)
+        return;
+    Tab *tab = m_tabs.value(tabIndex);
+    if (!tab || row < 0)
+        return;
+    tab->changed = true;
+    updateState();
+    if (tab->set->UseStored())
+        return;
+    QPointer<TgzAccountableFrm> self(this);
+    QTimer::singleShot(0, this, [self, tabIndex, row] {
+        if (self)
+            self->recalculate(tabIndex, row);
+    });
+}
+
+void TgzAccountableFrm::recalculate(int tabIndex, int row)
+{
+    Tab *tab = m_tabs.value(tabIndex);
+    if (!tab || row >= tab->set->RecordCount())
+        return;
+    QTableView *view = tab->grid->View();
+    const QModelIndex at = view->currentIndex();
+    m_busy = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_busy};
+    RunCommand([&] { tab->set->CalcRow(row); });
+    if (at.isValid())
+        view->setCurrentIndex(tab->grid->Model()->index(at.row(), at.column()));
+}
+
+int TgzAccountableFrm::TabCount() const { return int(m_tabs.size()); }
+TgzAccountableSet *TgzAccountableFrm::Sheet(int tab) const { return m_tabs.value(tab) ? m_tabs.value(tab)->set.get() : nullptr; }
+TGzGrid *TgzAccountableFrm::Grid(int tab) const { return m_tabs.value(tab) ? m_tabs.value(tab)->grid : nullptr; }
+bool TgzAccountableFrm::TabChanged(int tab) const { return m_tabs.value(tab) && m_tabs.value(tab)->changed; }
+int TgzAccountableFrm::CurrentTab() const { return Tabs1->currentIndex(); }
+TgzAccountableFrm::Tab *TgzAccountableFrm::current() const { return m_tabs.value(Tabs1->currentIndex()); }
+QString TgzAccountableFrm::StatusText() const { return lblHint1->text(); }
+bool TgzAccountableFrm::isMaker() const { return m_month.Billman == gOperator.LoginId; }
+
+void TgzAccountableFrm::ClearWindow()
+{
+    m_month = RGzMonth();
+    m_headerChanged = false;
+    m_showing = true;
+    for (Tab *t : std::as_const(m_tabs)) {
+        t->set->Close();
+        t->changed = false;
+    }
+    m_showing = false;
+    showHeader();
+}
+
+void TgzAccountableFrm::OpenMonth(const RGzMonth &month)
+{
+    BusyCursor wait;
+    m_showing = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_showing};
+    for (Tab *t : std::as_const(m_tabs)) {
+        t->set->OpenRows(month, QString(), month.Locked);
+        t->changed = false;
+    }
+    m_month = month;
+    m_headerChanged = false;
+    showHeader();
+}
+
+void TgzAccountableFrm::showHeader()
+{
+    const bool open = m_month.Id > 0;
+    setWindowTitle(open ? m_month.Title : QStringLiteral("工资表"));
+    lblNo1->setText(open ? QStringLiteral("No.%1").arg(m_month.Id) : QStringLiteral("No."));
+    edtTitle1->setText(m_month.Title);
+    edtDept1->setText(m_month.DeptName);
+    edtBillman1->setText(m_month.Billman);
+    edtBillTime1->setText(timeText(m_month.BillTime));
+    edtCheckman1->setText(m_month.Checkman);
+    edtCheckTime1->setText(timeText(m_month.CheckTime));
+    actLock1->setText(open && TgzMonthSet::IsLocked(m_month) ? QStringLiteral("解锁") : QStringLiteral("锁定"));
+    updateState();
+}
+
+void TgzAccountableFrm::updateState()
+{
+    const Tab *tab = current();
+    if (m_month.Id <= 0)
+        m_state = 0;
+    else if (!m_month.Checkman.isEmpty())
+        m_state = 5;
+    else if (m_month.Locked)
+        m_state = 4;
+    else if (!isMaker())
+        m_state = 3;
+    else
+        m_state = (tab && tab->changed) || m_headerChanged ? 2 : 1;
+
+    const bool own = m_state == 1 || m_state == 2;
+    const bool viewing = m_state != 0 && m_state != 2;
+    actLock1->setEnabled(m_state == 1 || m_state == 4);
+    actDelete1->setEnabled(own);
+    btnAdd1->setEnabled(own);
+    actRemove1->setEnabled(own);
+    btnRemove1->setEnabled(own);
+    actJijian1->setEnabled(own);
+    actExcel1->setEnabled(own);
+    actRefresh1->setEnabled(viewing);
+    actPrint1->setEnabled(viewing);
+    actSave1->setEnabled(m_state == 2);
+    actCancel1->setEnabled(m_state == 2);
+    actCheck1->setEnabled(m_state == 4 || m_state == 5);
+    actCheck1->setText(m_state == 5 ? QStringLiteral("反审") : QStringLiteral("审核"));
+    actPrior1->setEnabled(m_state != 0);
+    actNext1->setEnabled(m_state != 0);
+    edtTitle1->setReadOnly(!own);
+    btnDept1->setEnabled(own);
+    for (Tab *t : std::as_const(m_tabs))
+        t->grid->SetReadOnly(!own);
+
+    static const char *const texts[] = {"已关闭", "浏览中", "已修改", "只读", "已锁定", "已审核"};
+    QString hint = QString::fromUtf8(texts[m_state]);
+    if (own)
+        hint += kHintEdit;
+    lblHint1->setText(hint);
+    lblStatus1->setText(m_state >= 3 ? QString::fromUtf8(texts[m_state]) : QString());
+    lblStatus1->setStyleSheet(m_state == 4 ? QStringLiteral("color: blue;")
+                              : m_state == 5 ? QStringLiteral("color: red;") : QString());
+}
+
+void TgzAccountableFrm::tabSwitched()
+{
+    Tab *tab = current();
+    mnuExport1->clear();
+    mnuSetup1->clear();
+    if (tab) {
+        tab->grid->raise();
+        for (QAction *a : {tab->grid->ActionExport2Excel, tab->grid->ActionExport2Html})
+            if (a)
+                mnuExport1->addAction(a);
+        for (QAction *a : {tab->grid->ActionColVisible, tab->grid->ActionTableStyleSave})
+            if (a)
+                mnuSetup1->addAction(a);
+    }
+    updateState();
+}
+
+void TgzAccountableFrm::reopenTab(Tab &tab)
+{
+    TDataSet *ds = tab.set->DataSet();
+    const QVariant id = ds->RecNo() >= 0 ? ds->Value(ds->RecNo(), ds->FieldByName(QStringLiteral("Id"))) : QVariant();
+    m_showing = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_showing};
+    tab.set->OpenRows(m_month, QString(), m_month.Locked);
+    if (!id.isNull())
+        ds->Locate(QStringLiteral("Id"), id);
+    tab.changed = false;
+}
+
+void TgzAccountableFrm::saveHeader()
+{
+    // A sheet locked on another workstation since it was opened keeps its
+    // header too; the typed values stay in the grid.
+    if (TgzMonthSet::IsLocked(m_month))
+        throw EError(QStringLiteral("%1年%2月的工资表已经锁定, 不能保存.").arg(m_month.YearX).arg(m_month.MonthX));
+    m_month.Title = edtTitle1->text();
+    if (!TgzMonthSet::UpdateHeader(m_month))
+        throw EError(QStringLiteral("工资表表头没有保存."));
+    m_headerChanged = false;
+}
+
+void TgzAccountableFrm::saveTab(Tab &tab)
+{
+    tab.set->PostIfEditing();
+    tab.set->SaveValues();
+    tab.changed = false;
+}
+
+bool TgzAccountableFrm::askSaveAll()
+{
+    bool any = m_headerChanged;
+    for (const Tab *t : std::as_const(m_tabs))
+        any = any || t->changed;
+    if (!any || m_month.Id <= 0)
+        return true;
+    const MsgResult answer = MessageSink().show(MsgKind::Question, kInfoCaption,
+                                                QStringLiteral("\r\n表格已修改,是否保存?\t\t"), MsgButtons::YesNoCancel);
+    if (answer == MsgResult::Cancel)
+        return false;
+    if (answer == MsgResult::No)
+        return true;
+    // Every changed tab; a tab that fails keeps its edits and its flag, and
+    // the sheet stays open.
+    const bool saved = RunCommand([this] {
+        gOperator.CheckRight(rtSalaryEdit);
+        saveHeader();
+        for (Tab *t : std::as_const(m_tabs)) {
+            if (t->changed)
+                saveTab(*t);
+        }
+    });
+    showHeader();
+    return saved;
+}
+
+void TgzAccountableFrm::closeEvent(QCloseEvent *event)
+{
+    if (!askSaveAll()) {
+        event->ignore();
+        return;
+    }
+    TWinFrm::closeEvent(event);
+}
+
+void TgzAccountableFrm::resizeEvent(QResizeEvent *event)
+{
+    TWinFrm::resizeEvent(event);
+    lblCreating1->resize(Tabs1->size());
+}
+
+void TgzAccountableFrm::OpenClick()
+{
+    if (!askSaveAll())
+        return;
+    TgzMonthOpenFrm dlg(this);
+    dlg.ShowMonths(m_month);
+    dlg.Accept = [this](const RGzMonth &r) {
+        OpenMonth(r);
+        return true;
+    };
+    dlg.exec();
+}
+
+void TgzAccountableFrm::NewClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    if (!askSaveAll())
+        return;
+    TgzMonthNewFrm dlg(this);
+    const QDate today = ClockToday();
+    dlg.SetYearMonth(today.year(), today.month());
+    dlg.Accept = [this](RGzMonth &r, bool copyPrevious) {
+        TgzMonthSet::CreateMonth(r);
+        if (copyPrevious)
+            TgzMonthSet::CopyMonthValues(TgzMonthSet::PreviousYearMonth(r), r);
+        RGzMonth stored;
+        OpenMonth(TgzMonthSet::LoadMonth(r.Id, stored) ? stored : r);
+        return true;
+    };
+    dlg.exec();
+}
+
+void TgzAccountableFrm::DeleteClick()
+{
+    gOperator.CheckRight(rtSalaryDelete);
+    if (m_month.Id <= 0)
+        return;
+    if (TgzMonthSet::IsLocked(m_month)) {
+        warn(QStringLiteral("\r\n对不起, %1年%2月工资数据已锁定.\t\t").arg(m_month.YearX).arg(m_month.MonthX));
+        return;
+    }
+    if (!askOk(MsgKind::Warning, QStringLiteral("\r\n确定要删除%1年%2月工资数据吗?\t\t").arg(m_month.YearX).arg(m_month.MonthX)))
+        return;
+    TgzMonthSet::DeleteMonth(m_month, true);
+    ClearWindow();
+}
+
+void TgzAccountableFrm::SaveClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    saveHeader();
+    saveTab(*tab);
+    showHeader();
+}
+
+void TgzAccountableFrm::CancelClick()
+{
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    if (!askOk(MsgKind::Question, QStringLiteral("\r\n确定要取消所做的修改吗?\t\t")))
+        return;
+    BusyCursor wait;
+    RGzMonth stored;
+    if (TgzMonthSet::LoadMonth(m_month.Id, stored))
+        m_month = stored;
+    reopenTab(*tab);
+    m_headerChanged = false;
+    showHeader();
+}
+
+void TgzAccountableFrm::LockClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    if (m_month.Id <= 0)
+        return;
+    const bool locked = TgzMonthSet::IsLocked(m_month);
+    if (!isMaker()) {
+        warn(locked ? QStringLiteral("\r\n您不是制表人%1, 不能解锁\t").arg(m_month.Billman)
+                    : QStringLiteral("\r\n您不是制表人%1, 不能锁定该工资表\t").arg(m_month.Billman));
+        return;
+    }
+    if (!TgzMonthSet::SetLocked(m_month, !locked))
+        return;
+    showHeader();
+    if (!locked)
+        ShowInfo(QStringLiteral("%1年%2月工资表已锁定,数据将不允许再修改.").arg(m_month.YearX).arg(m_month.MonthX));
+    else
+        warn(QStringLiteral("\r\n警告: %1年%2月工资表已解锁,数据以当前公式计算.\t").arg(m_month.YearX).arg(m_month.MonthX));
+}
+
+void TgzAccountableFrm::CheckClick()
+{
+    gOperator.CheckRight(rtSalaryCheck);
+    if (m_month.Id <= 0)
+        return;
+    TgzMonthSet::ToggleCheck(m_month);
+    showHeader();
+}
+
+void TgzAccountableFrm::PriorClick()
+{
+    if (m_month.Id <= 0 || !askSaveAll())
+        return;
+    RGzMonth r;
+    if (TgzMonthSet::PriorMonth(m_month.Id, r))
+        OpenMonth(r);
+}
+
+void TgzAccountableFrm::NextClick()
+{
+    if (m_month.Id <= 0 || !askSaveAll())
+        return;
+    RGzMonth r;
+    if (TgzMonthSet::NextMonth(m_month.Id, r))
+        OpenMonth(r);
+}
+
+void TgzAccountableFrm::RefreshClick()
+{
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    BusyCursor wait;
+    reopenTab(*tab);
+    updateState();
+}
+
+void TgzAccountableFrm::AddClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    TgzAddEmployeesFrm dlg(tab->set.get(), m_month, this);
+    // The rows added are written at once: they leave the tab unchanged.
+    m_busy = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_busy};
+    dlg.exec();
+}
+
+void TgzAccountableFrm::RemoveClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    TDataSet *ds = tab->set->DataSet();
+    const int row = ds->RecNo();
+    if (row < 0)
+        return;
+    const QString name = ds->Value(row, ds->FieldByName(QStringLiteral("EmpName"))).toString();
+    const int id = ds->Value(row, ds->FieldByName(QStringLiteral("Id"))).toInt();
+    if (!askOk(MsgKind::Warning, QStringLiteral("\r\n您确定要将%1在%2年%3月%4中的记录移除吗?\t\t")
+                                     .arg(name)
+                                     .arg(m_month.YearX)
+                                     .arg(m_month.MonthX)
+                                     .arg(tab->set->Account().AcountName)))
+        return;
+    m_busy = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_busy};
+    tab->set->RemoveRow(id);
+}
+
+void TgzAccountableFrm::JijianClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    BusyCursor wait;
+    m_busy = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_busy};
+    tab->set->ImportJijian();
+}
+
+void TgzAccountableFrm::ExcelClick()
+{
+    gOperator.CheckRight(rtSalaryEdit);
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    const QString file = Shell::AskOpenFileName(this, QStringLiteral("从Excel导入工资"),
+                                                QStringLiteral("Excel 文件|*.xls;*.xlsx;*.csv"), QString());
+    if (file.isEmpty())
+        return;
+    TgzAccountableSet::RImportResult result;
+    {
+        BusyCursor wait;
+        m_busy = true;
+        struct Reset {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{m_busy};
+        result = tab->set->ImportExcel(file);
+    }
+    // The values are in the rows only: the tab holds them until it is saved.
+    if (result.Rows > 0)
+        tab->changed = true;
+    updateState();
+}
+
+void TgzAccountableFrm::PrintClick()
+{
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    TgzMonthSet sheet;
+    sheet.OpenVisible(m_month.Id);
+    PrintReport({tab->set->DataSet(), sheet.DataSet()}, 20000 + tab->set->Account().Id, this);
+}
+
+void TgzAccountableFrm::DeptClick()
+{
+    if (m_month.Id <= 0)
+        return;
+    SelectDepartment(QString(), [this](const RDepartment &d) {
+        if (d.Id > 0)
+            m_month.DeptId = d.Id;
+        else
+            m_month.DeptId = QVariant();
+        m_month.DeptName = d.Name;
+        edtDept1->setText(d.Name);
+        m_headerChanged = true;
+        updateState();
+        return true;
+    }, this);
+}
