@@ -5,12 +5,16 @@
 #   cmake -DSRC=<source root> -DDIRS=<core folders> -DQT_DIRS=<module header
 #         folders> -P CheckCoreIncludes.cmake
 #
+# DIRS and QT_DIRS are lists separated by ";" or "|".
+#
 # Prints one line per forbidden include ("<file>:<line>: <include>") and
 # fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SRC OR NOT DIRS OR NOT QT_DIRS)
   message(FATAL_ERROR "CheckCoreIncludes: SRC, DIRS and QT_DIRS are required")
 endif()
+string(REPLACE "|" ";" DIRS "${DIRS}")
+string(REPLACE "|" ";" QT_DIRS "${QT_DIRS}")
 
 # The header names of the forbidden modules (QWidget, qwidget.h, ...).
 set(forbidden_names)

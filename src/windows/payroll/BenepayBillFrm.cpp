@@ -46,9 +46,7 @@ TBenepayBillFrm::TBenepayBillFrm(TBenepayList *list, QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *head = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "windows/payroll/BenepayDetailsFrm.h"
 
 #include "admin/Operator.h"
+#include "toolkit/FilterPanel.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/QxDateTimePicker.h"
@@ -25,34 +26,21 @@ TBenepayDetailsFrm::TBenepayDetailsFrm(QWidget *parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
     box->addWidget(CreateTitleBanner(this, QStringLiteral("福利明细查询表")));
-    auto *filters = new QGridLayout;
-    filters->setContentsMargins(6, 2, 6, 2);
-    box->addLayout(filters);
+    TFilterPanel filters(this, box);
     dtpDate1 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate1"));
     dtpDate2 = TqxDateTimePicker::OptionalDate(this, QStringLiteral("dtpDate2"));
     auto lookup = [this](const char *name, TLookupKind kind) { return NewLookupEdit(this, QString::fromLatin1(name), kind); };
     edtItem1 = lookup("edtItem1", TLookupKind::BeneItem);
     edtDept1 = lookup("edtDept1", TLookupKind::Department);
     edtEmp1 = lookup("edtEmp1", TLookupKind::Employee);
-    btnQuery1 = new QPushButton(QStringLiteral("查询"), this);
-    btnQuery1->setObjectName(QStringLiteral("btnQuery1"));
-    btnReset1 = new QPushButton(QStringLiteral("重置"), this);
-    btnReset1->setObjectName(QStringLiteral("btnReset1"));
-    filters->addWidget(new QLabel(QStringLiteral("开始日期"), this), 0, 0);
-    filters->addWidget(dtpDate1, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("截止日期"), this), 0, 2);
-    filters->addWidget(dtpDate2, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("项目"), this), 0, 4);
-    filters->addWidget(edtItem1, 0, 5);
-    filters->addWidget(btnQuery1, 0, 6);
-    filters->addWidget(new QLabel(QStringLiteral("部门"), this), 1, 0);
-    filters->addWidget(edtDept1, 1, 1);
-    filters->addWidget(new QLabel(QStringLiteral("职员"), this), 1, 2);
-    filters->addWidget(edtEmp1, 1, 3);
-    filters->addWidget(btnReset1, 1, 6);
-    filters->setColumnStretch(1, 1);
-    filters->setColumnStretch(3, 1);
-    filters->setColumnStretch(5, 1);
+    filters.Add(0, QStringLiteral("开始日期"), dtpDate1);
+    filters.Add(0, QStringLiteral("截止日期"), dtpDate2);
+    filters.Add(0, QStringLiteral("项目"), edtItem1);
+    filters.Add(1, QStringLiteral("部门"), edtDept1);
+    filters.Add(1, QStringLiteral("职员"), edtEmp1);
+    filters.Finish();
+    btnQuery1 = filters.QueryButton;
+    btnReset1 = filters.ResetButton;
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));
     grdList1->Bind(m_rows->DataSet(), kDetailsLayout);

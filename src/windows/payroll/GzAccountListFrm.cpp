@@ -44,9 +44,7 @@ TgzAccountListFrm::TgzAccountListFrm(QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *split = new QSplitter(this);
@@ -115,27 +113,19 @@ TgzAccountListFrm::TgzAccountListFrm(QWidget *parent)
     actExit1 = act(QStringLiteral("退出"), "actExit1", {});
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
     auto *outputMenu = new QMenu(this);
-    for (QAction *a : {grdItems1->ActionExport2Excel, grdItems1->ActionExport2Html})
-        if (a)
-            outputMenu->addAction(a);
+    grdItems1->AddExportActions(outputMenu);
     outputMenu->addSeparator();
     outputMenu->addAction(actPrint1);
     actOutput1 = act(QStringLiteral("输出"), "actOutput1", {});
     actOutput1->setMenu(outputMenu);
     auto *setupMenu = new QMenu(this);
-    for (QAction *a : {grdItems1->ActionColVisible, grdItems1->ActionTableStyleSave})
-        if (a)
-            setupMenu->addAction(a);
+    grdItems1->AddSetupActions(setupMenu);
     actSetup1 = act(QStringLiteral("设置"), "actSetup1", {});
     actSetup1->setMenu(setupMenu);
     for (QAction *a : {actNew1, actEdit1, actDelete1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    for (QAction *a : {actOutput1, actSetup1}) {
-        ToolBar1->addAction(a);
-        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)))
-            b->setPopupMode(QToolButton::InstantPopup);
-    }
+    AddToolActions(ToolBar1, {actOutput1, actSetup1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 

@@ -59,9 +59,7 @@ TgzEmpEditFrm::TgzEmpEditFrm(TgzAccountempSet *rows, QWidget *parent)
     setPosition(Position::CenterOwner);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 4);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *fields = new QWidget(this);

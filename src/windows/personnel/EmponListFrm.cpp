@@ -89,9 +89,7 @@ TEmponListFrm::TEmponListFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     FindPanel1 = new QWidget(this);

@@ -19,9 +19,7 @@ TInfoListFrm::TInfoListFrm(const QString &caption, IViewList *list, TDataSet *ro
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     grdList1 = new TDBGrid(this);
     grdList1->setObjectName(QStringLiteral("grdList1"));

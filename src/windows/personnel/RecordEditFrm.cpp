@@ -55,9 +55,7 @@ QWidget *TRecordEditFrm::buildView()
     auto *face = new QWidget(this);
     auto *box = new QVBoxLayout(face);
     box->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(face);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(face, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
         auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
