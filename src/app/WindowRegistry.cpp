@@ -154,6 +154,9 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     InstallFacturePicker();
     InstallBeneItemPicker();
     InstallEmployeePicker();
+    // The picker's 新建: the profile of a new employee, saved through the
+    // picker's list, which then shows him.
+    TEmpPickFrm::NewEmployee = [](TEmpPickFrm *picker) { TEmponEditFrm::OpenFromList(picker->List(), true, picker); };
     InstallToolPicker();
     if (!TmainFrm::LoginDialog)
         TmainFrm::LoginDialog = [](QWidget *parent) { return ShowLogin(parent); };

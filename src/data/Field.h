@@ -39,6 +39,10 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     int Size() const { return m_size; }
     void SetSize(int size) { m_size = size; }
+    // The decimals a number is typed with; -1 (the default): as many as it
+    // has, up to 12.
+    int Decimals() const { return m_decimals; }
+    void SetDecimals(int decimals) { m_decimals = decimals; }
     int DisplayWidth() const;
     void SetDisplayWidth(int width) { m_displayWidth = width; }
     bool Calculated() const { return m_calculated; }
@@ -86,6 +90,7 @@ private:
     bool m_visible = true;
     int m_size = 0;
     int m_displayWidth = -1;
+    int m_decimals = -1;
     bool m_calculated = false;
     bool m_persistent = false;
     int m_column = -1;       // position in the row storage

@@ -41,17 +41,26 @@ QString csvValue(const QString &value)
 QByteArray renderSeparated(const TDataSet &ds, const QList<TExportColumn> &columns, QChar separator, bool quoted)
 {
     const auto text = [quoted](const QString &value) { return quoted ? csvValue(value) : value; };
-    QString out;
-    for (const TExportColumn &c : columns)
-        out += text(c.caption) + separator;
-    out += QStringLiteral("\r\n");
+    // The tab-separated text closes every value with its separator, as it
+    // always has; CSV separates the values only and starts with a byte-order
+    // mark, without which spreadsheet programs read UTF-8 as the local code.
+    auto line = [&](auto valueOf) -> QString {
+        QString l;
+        for (int i = 0; i < columns.size(); ++i) {
+            l += text(valueOf(columns.at(i)));
+            if (!quoted || i + 1 < columns.size())
+                l += separator;
+        }
+        return l + QStringLiteral("\r\n");
+    };
+    QString out = line([](const TExportColumn &c) { return c.caption; });
     const int count = ds.RecordCount();
-    for (int r = 0; r < count; ++r) {
-        for (const TExportColumn &c : columns)
-            out += text(cellText(ds, r, c.field)) + separator;
-        out += QStringLiteral("\r\n");
-    }
-    return out.toUtf8();
+    for (int r = 0; r < count; ++r)
+        out += line([&](const TExportColumn &c) { return cellText(ds, r, c.field); });
+    QByteArray bytes = out.toUtf8();
+    if (quoted)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
 }
 
 // Captions and values are text, never markup: & < > and " are escaped.

@@ -60,7 +60,9 @@ TgzAccountfieldsSet::TgzAccountfieldsSet()
 {
     m_id = AddField(TIntegerField, QStringLiteral("Id"), 0, false, QString());
     m_acountId = AddField(TIntegerField, QStringLiteral("AcountId"), 0, false, QString());
-    m_type = AddField(TIntegerField, QStringLiteral("FieldType"), 0, true, QStringLiteral("字段类型"));
+    m_type = AddField(TIntegerField, QStringLiteral("FieldType"), 0, false, QStringLiteral("字段类型"));
+    // The kind as a clerk reads it.
+    AddField(TWideStringField, QStringLiteral("FieldTypeName"), 10, true, QStringLiteral("字段类型"));
     m_label = AddField(TWideStringField, QStringLiteral("FieldLabel"), 50, true, QStringLiteral("项目名称"));
     m_index = AddField(TIntegerField, QStringLiteral("FieldIndex"), 0, true, QStringLiteral("计算顺序"));
     m_formula = AddField(TMemoField, QStringLiteral("FieldFormula"), -1, true, QStringLiteral("计算公式"));
@@ -73,7 +75,8 @@ TgzAccountfieldsSet::TgzAccountfieldsSet()
 void TgzAccountfieldsSet::OpenByAccount(int acountId)
 {
     m_openAccount = acountId;
-    Open(QStringLiteral("select f.*, a.Acountable as TableName from gz_accountfields f, gz_account a "
+    Open(QStringLiteral("select f.*, a.Acountable as TableName, case when f.FieldType=1 then '字符' else '数值' end "
+                        "as FieldTypeName from gz_accountfields f, gz_account a "
                         "where f.AcountId=a.Id and f.AcountId=:AcountId order by f.FieldIndex, f.Id"),
          {DBParam(QStringLiteral("AcountId"), acountId)});
 }

@@ -76,10 +76,23 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
         } else {
             item.stored = AddField(kindOf(r.FieldType), r.FieldName, size, false, r.FieldLabel + QStringLiteral("物理"));
             item.calc = fixed(kindOf(r.FieldType), qPrintable(r.FieldName + QLatin1Char('c')), size, true, r.FieldLabel);
+            item.calc->SetDecimals(r.Xiaoshu);
         }
+        item.stored->SetDecimals(r.Xiaoshu);
         m_items << item;
     }
     m_payment = AddField(TFloatField, QStringLiteral("MonthPayment"), 0, true, QStringLiteral("实发"));
+    // An item labelled as the piece-rate column (its formula takes
+    // [Jijian]) shows the same amount: the column itself is not shown twice.
+    for (const Item &item : std::as_const(m_items))
+        if (item.label == m_jijian->DisplayLabel())
+            m_jijian->SetVisible(false);
+}
+
+bool TgzAccountableSet::IsAccountNumber(const QString &fieldName)
+{
+    static const QStringList names{"bankid", "yibaoid", "yangbaoid"};
+    return names.contains(fieldName.toLower());
 }
 
 bool TgzAccountableSet::SumsInFooter(const TField *f)
@@ -519,4 +532,31 @@ void TgzAccountableSet::ImportJijian()
     m_dataSet.EnableControls();
     if (!m_useStored)
         CalculateAll();
+}
+
+bool TgzAccountableSet::HasUnsavedResults() const
+{
+    if (m_useStored)
+        return false;
+    const TField *monthTotal = FindField(QStringLiteral("MonthTotal"));
+    // Stored numbers carry the item's decimals.
+    auto differs = [](const QVariant &worked, const QVariant &stored, const Item &item) {
+        const bool noWorked = worked.isNull() || !worked.isValid();
+        const bool noStored = stored.isNull() || !stored.isValid();
+        if (noWorked || noStored)
+            return noWorked != noStored;
+        if (item.type == 1)
+            return worked.toString() != stored.toString();
+        return TGzRounding::FormatDecimals(worked.toDouble(), item.decimals).toDouble()
+            != TGzRounding::FormatDecimals(stored.toDouble(), item.decimals).toDouble();
+    };
+    for (int r = 0; r < RecordCount(); ++r) {
+        for (const Item &item : m_items) {
+            if (item.calc && differs(m_dataSet.Value(r, item.calc), m_dataSet.Value(r, item.stored), item))
+                return true;
+            if (item.isTotal && monthTotal && differs(itemValue(r, item), m_dataSet.Value(r, monthTotal), item))
+                return true;
+        }
+    }
+    return false;
 }

@@ -45,6 +45,9 @@ public:
     // Whether a grid adds the column up in its footer: the visible numbers,
     // but not keys, years, months or seniority.
     static bool SumsInFooter(const TField *f);
+    // The employee's account numbers shown with his rows (工资帐号, 医保帐号,
+    // 养保帐号): taken from his record and from imports, not typed.
+    static bool IsAccountNumber(const QString &fieldName);
 
     // Works every calculated item out for every row.
     void CalculateAll();
@@ -70,6 +73,10 @@ public:
     // written and the failure is raised (EError naming the employee).  A
     // sheet locked meanwhile is refused before anything is written.
     void SaveValues();
+    // Whether the rows' worked-out values (calculated items, the gross
+    // total) differ from those stored: a sheet opened after its inputs or
+    // formulas changed, or one never saved since it was made or copied.
+    bool HasUnsavedResults() const;
     std::function<void(int, int)> OnProgress;
 
     // Adds an employee to a sheet in this account set: his employee-month

@@ -228,6 +228,25 @@ bool TgzMonthSet::MonthExists(const RGzMonth &r)
     return found;
 }
 
+QStringList TgzMonthSet::SheetTitles(int year, int month, const QVariant &deptId)
+{
+    const bool company = deptId.isNull() || !deptId.isValid() || deptId.toInt() <= 0;
+    TDBParameters params{DBParam(QStringLiteral("YearX"), year), DBParam(QStringLiteral("MonthX"), month)};
+    QString sql = QStringLiteral("select Title from gz_month where YearX=:YearX and MonthX=:MonthX and ");
+    if (company) {
+        sql += QStringLiteral("(DeptId is null or DeptId<=0)");
+    } else {
+        sql += QStringLiteral("DeptId=:DeptId");
+        params << DBParam(QStringLiteral("DeptId"), deptId.toInt());
+    }
+    QSqlQuery q = gDatabase->RunQuery(sql + QStringLiteral(" order by Id"), params);
+    QStringList titles;
+    while (q.next())
+        titles << q.value(0).toString();
+    q.finish();
+    return titles;
+}
+
 void TgzMonthSet::DeleteMonth(const RGzMonth &r, bool ownTransaction)
 {
     auto run = [&] {

@@ -68,6 +68,9 @@ public:
     // "您不是表格审核人,不能取消审核该表格" and nothing changes.
     static bool ToggleCheck(RGzMonth &r);
     static bool MonthExists(const RGzMonth &r);
+    // The titles of the sheets of a year and month made for the same
+    // department (deptId null or 0: the whole company), oldest first.
+    static QStringList SheetTitles(int year, int month, const QVariant &deptId);
     // A new sheet for the year and month, in one transaction: one
     // employee-month for every employee in service of the department
     // (DeptCode, else the code of DeptId; none: the whole company) and the

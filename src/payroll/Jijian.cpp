@@ -63,12 +63,16 @@ int TJijianSet::OpenRecords()
         c.AddEquals(QStringLiteral("j.GongxuId"), w.GongxuIdFld()->AsInteger());
     if (w.FactureIdFld()->AsInteger() > 0)
         c.AddEquals(QStringLiteral("g.FaId"), w.FactureIdFld()->AsInteger());
+    // One row per record.  A record does not name its production order: the
+    // order is shown where the product has only one, and left empty where it
+    // has several (joining every order would list the record once per order).
     return Open(c.ApplyWhere(QStringLiteral(
                     "select j.*, e.Name as EmpName, g.Name as GongxuName, f.ProductName, f.PartNo, t.OrderCode, "
                     "t.OrderCompany from ((((((gz_jijians j left join employee e on j.EmpId=e.Id) left join gz_fagongxu g "
-                    "on g.Id=j.GongxuId)  left join gz_factures f on f.Id=g.FaId)  left join gz_touchans t on "
-                    "t.ProductId=f.Id) left join empjoin ji on ji.EmpId=e.Id) left join department dj on "
-                    "dj.Id=ji.DutyDeptId) %s order by j.Id")),
+                    "on g.Id=j.GongxuId)  left join gz_factures f on f.Id=g.FaId)  left join (select ProductId, "
+                    "min(OrderCode) as OrderCode, min(OrderCompany) as OrderCompany from gz_touchans group by ProductId "
+                    "having count(*)=1) t on t.ProductId=f.Id) left join empjoin ji on ji.EmpId=e.Id) left join "
+                    "department dj on dj.Id=ji.DutyDeptId) %s order by j.Id")),
                 c.Params());
 }
 

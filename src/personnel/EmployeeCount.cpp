@@ -3,7 +3,10 @@
 #include "personnel/AgeBands.h"
 #include "personnel/Employees.h"
 
+#include "data/Database.h"
+
 #include <QCollator>
+#include <QSqlQuery>
 #include <QLocale>
 #include <algorithm>
 
@@ -63,6 +66,45 @@ void TEmployeeCount::AttributeNames(QStringList &names) const
             names << a.AlName;
 }
 
+namespace {
+void nameDepartmentsByPath(QList<Group> &groups)
+{
+    QHash<QString, int> names;
+    for (const Group &g : groups)
+        ++names[g.item];
+    bool twice = false;
+    for (int n : std::as_const(names))
+        twice = twice || n > 1;
+    if (!twice)
+        return;
+    QList<QPair<QString, QString>> departments;   // code, name
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select Code, Name from department"), {});
+    while (q.next())
+        departments << qMakePair(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    std::sort(departments.begin(), departments.end(),
+              [](const auto &a, const auto &b) { return a.first.size() < b.first.size(); });
+    for (Group &g : groups) {
+        if (names.value(g.item) < 2 || g.code.isEmpty())
+            continue;
+        QStringList path;
+        for (const auto &[code, name] : std::as_const(departments))
+            if (g.code.startsWith(code))
+                path << name;
+        if (!path.isEmpty())
+            g.item = path.join(QLatin1Char('/'));
+    }
+}
+} // namespace
+
+bool TEmployeeCount::IsAgeAttribute(const QString &caption) const
+{
+    for (const REmployeeAttribute &a : m_attributes)
+        if (a.AlName == caption)
+            return a.FldCode == QLatin1String("Age");
+    return false;
+}
+
 void TEmployeeCount::CountBy(const QString &caption)
 {
     if (!m_source || caption.isEmpty())
@@ -113,6 +155,10 @@ void TEmployeeCount::CountBy(const QString &caption)
             return collator.compare(a.code, b.code) < 0;
         });
     }
+    // Departments of the same name (a 生产科 in two plants) are told apart
+    // by their path.
+    if (attribute.FldCode == QLatin1String("DutyDeptCode"))
+        nameDepartmentsByPath(groups);
     for (const Group &g : groups) {
         result.Append();
         m_itmCde->SetValue(g.code);

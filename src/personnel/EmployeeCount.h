@@ -34,6 +34,8 @@ public:
     // listed employees as "62.50%".  Age counts into the age bands in band
     // order.  A caption of no attribute changes nothing.
     void CountBy(const QString &caption);
+    // Whether the attribute of that caption counts by the age bands.
+    bool IsAgeAttribute(const QString &caption) const;
 
 private:
     TField *m_itmCde, *m_itm, *m_cnt, *m_rate;

@@ -1,6 +1,7 @@
 #include "personnel/Leavings.h"
 
 #include "admin/KeyValues.h"
+#include "admin/Operator.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/MessageSink.h"
@@ -144,6 +145,9 @@ void TEmpbackSet::SetAsData(const REmpback &r)
 
 bool TEmpbackSet::CancelReturn(const REmpback &r)
 {
+    // Undoing a return needs the right to delete leavings, whoever asks.
+    if (!gOperator.CheckRight(23, false))
+        return false;
     try {
         InTransaction([&] {
             // Left again from this leaving, only while in service.

@@ -30,7 +30,8 @@ public:
     void SetAsData(const REmpback &r);
 
     // Deletes the return and links the employee to the leaving again; true
-    // only when both writes hit one row (else nothing changes).
+    // only when both writes hit one row (else nothing changes).  Without
+    // right 23 the operator is told so and nothing changes.
     static bool CancelReturn(const REmpback &r);
     // False, after "\r%s已于yyyy年M月d日离职,不能删除.\t", when the employee
     // has left again since the return.

@@ -14,10 +14,21 @@
 
 class TDataSet;
 
+// A column of a list as a grid shows it: its field, its width on the screen
+// in pixels (0: measured), whether the grid sums it in its footer.
+struct TReportColumn {
+    QString field;
+    int widthPx = 0;
+    bool sum = false;
+};
+
 // What the report reads: named data sets and the variables of "u".
 struct TReportData {
     QHash<QString, const TDataSet *> dataSets;    // "d0", "d1" ...
     QList<QPair<QString, QString>> variables;     // name, value (empty stored as one blank)
+    // The columns of the lists printed from grids, per data set: the
+    // automatic layout then prints those lists only, with these columns.
+    QHash<QString, QList<TReportColumn>> columns;
     void AddVariable(const QString &name, const QString &value);
     // The value of a variable; for a field of "u" that is no variable, the
     // name itself.

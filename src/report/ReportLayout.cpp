@@ -31,7 +31,8 @@ QFont qfont(const TReportFont &f) { return ReportRender::Font(f, 1.0); }
 
 class Engine {
 public:
-    Engine(const TReportTemplate &t, const TReportData &data, int totalPages) : m_t(t), m_data(data)
+    Engine(const TReportTemplate &t, const TReportData &data, int totalPages, int firstPage = 1)
+        : m_t(t), m_data(data), m_firstPage(firstPage)
     {
         m_scope.data = &data;
         m_scope.totalPages = totalPages;
@@ -217,9 +218,9 @@ private:
         TReportPageOut page;
         page.size = m_pageSize;
         m_out.pages << page;
-        m_scope.page = int(m_out.pages.size());
+        m_scope.page = m_firstPage - 1 + int(m_out.pages.size());
         m_y = top();
-        if (m_pageHeader && (m_scope.page > 1 || m_pageHeader->printOnFirstPage)) {
+        if (m_pageHeader && (m_out.pages.size() > 1 || m_pageHeader->printOnFirstPage)) {
             const Filled f = fill(*m_pageHeader);
             emit(*m_pageHeader, f, m_y);
             m_y += f.height;
@@ -229,7 +230,7 @@ private:
 
     void finishPage()
     {
-        if (m_pageFooter && (m_scope.page > 1 || m_pageFooter->printOnFirstPage)) {
+        if (m_pageFooter && (m_out.pages.size() > 1 || m_pageFooter->printOnFirstPage)) {
             const Filled f = fill(*m_pageFooter);
             emit(*m_pageFooter, f, m_pageSize.height() - MmToPt(m_t.page.marginBottom) - footerHeight());
         }
@@ -243,6 +244,7 @@ private:
 
     const TReportTemplate &m_t;
     const TReportData &m_data;
+    int m_firstPage = 1;
     TReportScope m_scope;
     TLaidOutReport m_out;
     QSizeF m_pageSize;
@@ -280,6 +282,24 @@ TLaidOutReport Run(const TReportTemplate &report, const TReportData &data)
     // Once to count the pages, then with the count known ("page N of M").
     const int pages = int(Engine(report, data, 1).run().pages.size());
     return Engine(report, data, pages).run();
+}
+
+TLaidOutReport Run(const QList<TReportTemplate> &sections, const TReportData &data)
+{
+    int total = 0;
+    for (const TReportTemplate &t : sections)
+        total += int(Engine(t, data, 1).run().pages.size());
+    TLaidOutReport out;
+    int first = 1;
+    for (const TReportTemplate &t : sections) {
+        const TLaidOutReport part = Engine(t, data, total, first).run();
+        out.pages += part.pages;
+        for (const QString &p : part.problems)
+            if (!out.problems.contains(p))
+                out.problems << p;
+        first += int(part.pages.size());
+    }
+    return out;
 }
 
 QString Dump(const TLaidOutReport &report)

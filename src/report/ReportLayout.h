@@ -39,6 +39,8 @@ struct TLaidOutReport {
 namespace ReportLayout {
 double MmToPt(double mm);
 TLaidOutReport Run(const TReportTemplate &report, const TReportData &data);
+// Sections one after the other, numbered as one report ("page N of M").
+TLaidOutReport Run(const QList<TReportTemplate> &sections, const TReportData &data);
 // A text dump of the pages, for comparing layouts.
 QString Dump(const TLaidOutReport &report);
 // Height in points a text needs in a box of the given width.

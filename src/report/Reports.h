@@ -31,9 +31,15 @@ private:
     int m_group = 0;
 };
 
-// A template laid out from its data sets alone: the company as the title,
-// the visible fields' captions as column headers, one row per record and the
-// page numbers at the foot.  What a template never designed prints.
+// A template laid out from its data sets alone: the title (the variable
+// u_Title, else the company), the captions as column headers, one row per
+// record, a total line under the summed columns and the page numbers at the
+// foot.  What a template never designed prints.  The columns are the grid's
+// (TReportData::columns) or the visible fields; a list wider than the page
+// turns the page, shrinks its font down to 7 points, and then goes on in
+// further sections of columns, each repeating the first column.
+QList<TReportTemplate> AutoTemplates(const TReportData &data);
+// The first section.
 TReportTemplate AutoTemplate(const TReportData &data);
 
 class TRep {
@@ -57,6 +63,8 @@ public:
     // Each data set under "d0", "d1" ... in the order given.
     void AddDataSets(const QList<TDataSet *> &dataSets);
     const TReportData &Data() const { return m_data; }
+    // The columns a grid shows of a data set, for the automatic layout.
+    void SetColumns(const QString &name, const QList<TReportColumn> &columns);
 
     // Clears the report and reads the template of the Id.  A template never
     // designed starts as AutoTemplate of the data sets; one that cannot be
@@ -69,13 +77,17 @@ public:
     TReportTemplate &Template() { return m_template; }
     const TReportTemplate &Template() const { return m_template; }
     void SetTemplate(const TReportTemplate &t) { m_template = t; }
-    // Lays the current template out with the data.
+    // Lays the current template out with the data (an automatic layout
+    // with all of its sections).
     TLaidOutReport Run() const;
     // Writes the current template to its row (the designer's save).
     void Save() const { SaveTemplate(m_id, ReportXml::Save(m_template)); }
 
     // The template rows.
     static int NewTemplate(const QString &title, int group);
+    // A template of the automatic layout for a group that has none: its
+    // Id, or 0 when the group has templates.
+    static int EnsureTemplate(int group, const QString &title);
     static void RenameTemplate(int id, const QString &title);
     static void DeleteTemplate(int id);
     // Stores the template bytes: updates the row when it exists, else inserts it.
@@ -91,6 +103,7 @@ public:
 private:
     TReportData m_data;
     TReportTemplate m_template;
+    QList<TReportTemplate> m_continued;   // further sections of an automatic layout
     int m_id = 0;
     QString m_title;
 };

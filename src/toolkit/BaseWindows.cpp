@@ -20,6 +20,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -79,13 +82,17 @@ void TaFrm::showEvent(QShowEvent *event)
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // A window larger than the screen shrinks to it (as far as its minimum
     // size allows; larger contents scroll).
-    QRect frame = frameGeometry();
-    const QSize border = frame.size() - size();
+    // Before the window manager has framed a new window its frame is not
+    // known: room is kept for a title bar and borders, so that the framed
+    // window still fits (a window placed at the top of a small screen would
+    // otherwise lose its bottom edge, scroll bars and status line).
+    QSize border = frameGeometry().size() - size();
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        border = border.expandedTo(QSize(8, 34));
     const QSize fitted = size().boundedTo(avail.size() - border).expandedTo(minimumSize());
-    if (fitted != size()) {
+    if (fitted != size())
         resize(fitted);
-        frame = frameGeometry();
-    }
+    const QRect frame(frameGeometry().topLeft(), size() + border);
     QPoint topLeft;
     switch (m_position) {
     case Position::AtCursor:
@@ -255,6 +262,23 @@ QAction *CommandAction(QObject *owner, const QString &text, const QString &name,
     if (run)
         QObject::connect(a, &QAction::triggered, owner, [run] { RunCommand(run); });
     return a;
+}
+
+QToolBar *NewTextToolBar(QWidget *parent, const QString &name)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return bar;
+}
+
+void AddToolActions(QToolBar *bar, std::initializer_list<QAction *> actions)
+{
+    for (QAction *a : actions) {
+        bar->addAction(a);
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)); b && a->menu())
+            b->setPopupMode(QToolButton::InstantPopup);
+    }
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

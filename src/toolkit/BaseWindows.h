@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 
 class QHBoxLayout;
 class QPushButton;
@@ -94,6 +95,13 @@ class QAction;
 // RunCommand (its errors shown, never thrown into the event loop); without
 // a command it only carries its text and name.
 QAction *CommandAction(QObject *owner, const QString &text, const QString &name, std::function<void()> run);
+
+class QToolBar;
+// A window's toolbar of text buttons.
+QToolBar *NewTextToolBar(QWidget *parent, const QString &name);
+// Adds the actions to the toolbar; a button whose action has a menu opens
+// the menu at once.
+void AddToolActions(QToolBar *bar, std::initializer_list<QAction *> actions);
 
 namespace Help {
 // The page shown for a topic: help/<topic>.htm beside the program, or the

@@ -7,11 +7,18 @@
 #include "data/TableExport.h"
 #include "data/qxLib.h"
 #include "toolkit/ExportWindow.h"
+#include "toolkit/GridDelegates.h"
 #include "toolkit/GridDialogs.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Shell.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleValidator>
+#include <QLineEdit>
+#include <QLocale>
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -27,37 +34,7 @@ std::function<void(TDataSet *, QWidget *)> TqxGridcx::ExportWindow = &TDataExpor
 
 namespace {
 
-const QColor kCream(255, 251, 240);
-
-// Every other row cream, unless selected; then the window's own colours of
-// the row, when it has any.
-class ShadingDelegate : public QStyledItemDelegate {
-public:
-    ShadingDelegate(const TqxGridcx *grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const bool selected = option->state & QStyle::State_Selected;
-        if (!selected && index.row() % 2 == 0)
-            option->backgroundBrush = kCream;
-        if (!m_grid->RowColors)
-            return;
-        const TRowColors colors = m_grid->RowColors(index.row());
-        if (colors.Text.isValid()) {
-            option->palette.setColor(QPalette::Text, colors.Text);
-            option->palette.setColor(QPalette::HighlightedText, colors.Text);
-        }
-        if (selected && colors.SelectedBackground.isValid()) {
-            option->palette.setColor(QPalette::Highlight, colors.SelectedBackground);
-            option->backgroundBrush = colors.SelectedBackground;
-        }
-    }
-
-private:
-    const TqxGridcx *m_grid;
-};
+// The shading of rows (TShadingDelegate) is in GridDelegates.
 
 // "NO" in the corner above the row numbers.
 class CornerLabel : public QObject {
@@ -79,6 +56,18 @@ protected:
         return true;
     }
 };
+
+// A column a clerk does not read: keys and fields without a caption of
+// their own (Id, MonthId, custom fields S1 ... never labelled).  Hidden
+// until the column choice shows it.
+bool internalByDefault(const TField *f)
+{
+    const QString label = f->DisplayLabel();
+    for (const QChar c : label)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
 
 QString formatSum(double value, bool integer)
 {
@@ -145,7 +134,7 @@ TqxGridcx::TqxGridcx(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("GridView"));
-    m_view->setItemDelegate(new ShadingDelegate(this, m_view));
+    m_view->setItemDelegate(new TShadingDelegate(this, m_view));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setWordWrap(false);
@@ -313,7 +302,7 @@ void TqxGridcx::BuildColumns(bool allVisible)
             continue;
         }
         m_columnFields << f->FieldName();
-        states << TColumnState{f->FieldName(), allVisible, f->DisplayWidth()};
+        states << TColumnState{f->FieldName(), allVisible && !internalByDefault(f), f->DisplayWidth()};
     }
     applyStates(states);
 }
@@ -467,6 +456,20 @@ void TqxGridcx::SetColumnEditable(const QString &fieldName, bool editable)
 {
     if (m_model)
         m_model->setFieldEditable(fieldName, editable);
+}
+
+void TqxGridcx::AddExportActions(QMenu *menu) const
+{
+    for (QAction *a : {ActionExport2Excel, ActionExport2Html})
+        if (a)
+            menu->addAction(a);
+}
+
+void TqxGridcx::AddSetupActions(QMenu *menu) const
+{
+    for (QAction *a : {ActionColVisible, ActionTableStyleSave})
+        if (a)
+            menu->addAction(a);
 }
 
 void TqxGridcx::SetReadOnly(bool readOnly)
@@ -627,11 +630,12 @@ void TqxGridcx::ExportToExcel()
     if (!CheckDataSet())
         return;
     const QString file = Shell::AskSaveFileName(this, QStringLiteral("导出到Excel文档"),
-                                                QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
-                                                QString());
+                                                QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx|CSV文件(*.csv)|*.csv"),
+                                                QStringLiteral("xlsx"), QString());
     if (file.isEmpty())
         return;
-    TableExport::Write(*m_dataSet, shownColumns(*this), TExportFormat::Xlsx, file);
+    const bool csv = QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    TableExport::Write(*m_dataSet, shownColumns(*this), csv ? TExportFormat::Csv : TExportFormat::Xlsx, file);
     if (!Shell::OpenDocument(file))
         ShowInfo(QStringLiteral("已导出到 %1,但没有找到打开它的电子表格程序.").arg(file));
 }
@@ -728,41 +732,4 @@ void TqxDBGrid::SaveLayoutClick()
 TDBGrid::TDBGrid(QWidget *parent) : TqxGridcx(parent)
 {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-}
-
-TEditGrid::TEditGrid(QWidget *parent) : TqxGridcx(parent)
-{
-    SetReadOnly(false);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_view->installEventFilter(this);
-}
-
-bool TEditGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves on to the next cell, as Tab does, wrapping to the next row
-    // (while a cell is being edited its editor has the keys).
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            const QModelIndex cur = m_view->currentIndex();
-            if (cur.isValid() && m_model) {
-                int col = cur.column() + 1, row = cur.row();
-                while (col < m_model->columnCount() && m_view->isColumnHidden(col))
-                    ++col;
-                if (col >= m_model->columnCount()) {
-                    col = 0;
-                    row = (row + 1) % qMax(1, m_model->rowCount());
-                }
-                m_view->setCurrentIndex(m_model->index(row, col));
-                return true;
-            }
-        }
-    }
-    return TqxGridcx::eventFilter(watched, event);
-}
-
-TGzGrid::TGzGrid(QWidget *parent) : TEditGrid(parent)
-{
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setShowGrid(true);
 }

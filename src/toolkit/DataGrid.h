@@ -64,6 +64,7 @@ public:
     // A fixed text in the footer under the field's column ("合计:").
     void SetFooterCaption(const QString &fieldName, const QString &text);
     QString FooterText(const QString &fieldName) const;
+    const QStringList &FooterSumFields() const { return m_sumFields; }
     void SetColumnEditable(const QString &fieldName, bool editable);
     void SetReadOnly(bool readOnly);
     bool CheckDataSet();
@@ -74,6 +75,11 @@ public:
     // A click on a title cycles its sort marker none, ascending, descending;
     // the sort string is built from the marked columns in marking order.
     void TitleClick(const QString &fieldName);
+
+    // The grid's entries of a window's "输出" and "设置" menus: its exports,
+    // and its column choice and layout save.
+    void AddExportActions(QMenu *menu) const;
+    void AddSetupActions(QMenu *menu) const;
 
     QAction *ActionExport = nullptr;
     QAction *ActionExport2Excel = nullptr;
@@ -159,11 +165,18 @@ public:
     explicit TDBGrid(QWidget *parent = nullptr);
 };
 
-// A grid edited in its cells; Tab and Enter move to the next cell.
+// A grid edited in its cells.  Enter moves to the next cell that takes
+// input (to the right, then the first one of the next row), Up and Down to
+// the row above or below; each commits the cell being edited first.
+// Numbers are typed as text with the field's decimals (never counted up or
+// down by a key), text no longer than its column.
 class TEditGrid : public TqxGridcx {
     Q_OBJECT
 public:
     explicit TEditGrid(QWidget *parent = nullptr);
+
+    void MoveToNextInputCell();
+    void MoveRow(int delta);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

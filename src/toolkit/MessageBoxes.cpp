@@ -10,12 +10,59 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTranslator>
 
+namespace {
+QPointer<QWidget> gLastActive;
+
+bool usable(const QWidget *w)
+{
+    return w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip
+        && w->windowType() != Qt::SplashScreen;
+}
+} // namespace
+
+QWidget *DialogOwner()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    // Right after a file dialog has closed no window is active yet: the
+    // window last active, else one that stays on top (a box under it would
+    // be hidden), else any visible window.
+    if (usable(gLastActive))
+        return gLastActive;
+    QWidget *any = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!usable(w))
+            continue;
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            return w;
+        if (!any)
+            any = w;
+    }
+    return any;
+}
+
+void ShowAboveOwner(QDialog *dialog)
+{
+    QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Raised once exec() has shown it (shown before, it would not be modal).
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->raise();
+        dialog->activateWindow();
+    });
+}
+
 MsgResult TMessageBoxes::show(MsgKind kind, const QString &caption, const QString &text, MsgButtons buttons)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(DialogOwner());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (kind) {
@@ -51,6 +98,7 @@ MsgResult TMessageBoxes::show(MsgKind kind, const QString &caption, const QStrin
         box.setEscapeButton(add(QStringLiteral("取消"), QMessageBox::RejectRole, MsgResult::Cancel));
         break;
     }
+    ShowAboveOwner(&box);
     box.exec();
     for (const auto &[button, result] : map) {
         if (box.clickedButton() == button)
@@ -108,6 +156,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate && receiver->isWidgetType())
+        gLastActive = static_cast<QWidget *>(receiver)->window();
     bool handled = false;
     RunCommand([&] { handled = QApplication::notify(receiver, event); });
     return handled;
@@ -115,7 +165,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value, int maxLength)
 {
-    QInputDialog box(parent);
+    QInputDialog box(parent ? parent : DialogOwner());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextValue(value);
@@ -124,6 +174,7 @@ bool InputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
     if (maxLength > 0)
         if (auto *edit = box.findChild<QLineEdit *>())
             edit->setMaxLength(maxLength);
+    ShowAboveOwner(&box);
     if (box.exec() != QDialog::Accepted)
         return false;
     value = box.textValue();

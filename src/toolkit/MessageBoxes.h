@@ -8,7 +8,15 @@
 #include <QApplication>
 #include <functional>
 
+class QDialog;
 class QWidget;
+
+// The window a message box or dialog belongs to: the active one, else the
+// one last active, else a visible window that stays on top.
+QWidget *DialogOwner();
+// Makes a dialog come up raised above its owner (staying on top with an
+// owner that does); called before its exec().
+void ShowAboveOwner(QDialog *dialog);
 
 class TMessageBoxes : public IMessageSink {
 public:

@@ -167,6 +167,23 @@ void TqxDateTimePicker::ClearValue()
     SetAsDateTime(QVariant());
 }
 
+QSize TqxDateTimePicker::sizeHint() const
+{
+    QSize s = QDateTimeEdit::sizeHint();
+    if (m_showCheckbox)
+        s.rwidth() += m_box->sizeHint().width() + 4;
+    return s;
+}
+
+QSize TqxDateTimePicker::minimumSizeHint() const
+{
+    QSize s = QDateTimeEdit::minimumSizeHint();
+    // The longest text the field shows, with the arrows and the frame.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88 ")) + 28;
+    s.setWidth(qMax(s.width(), text + (m_showCheckbox ? m_box->sizeHint().width() + 4 : 0)));
+    return s;
+}
+
 void TqxDateTimePicker::placeBox()
 {
     const int side = m_box->sizeHint().height();

@@ -40,6 +40,10 @@ public:
     // Today, with no value.
     void ClearValue();
 
+    // Wide enough for the whole date beside the check box.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void checkedChanged(bool checked);
 

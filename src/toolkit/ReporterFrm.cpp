@@ -5,6 +5,7 @@
 #include "report/Reports.h"
 #include "data/MessageSink.h"
 #include "data/qxLib.h"
+#include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ReportDesignerFrm.h"
 #include "toolkit/ReportPreviewFrm.h"
@@ -197,6 +198,25 @@ void TReporterFrm::showEvent(QShowEvent *event)
     const QScreen *s = screen();
     const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
     move(area.topLeft() + Placement(QCursor::pos() - area.topLeft(), frameGeometry().size(), area.size()));
+}
+
+void PrintGrid(const TqxGridcx *grid, int group, QWidget *parent, const QString &title, const QList<TDataSet *> &more)
+{
+    gOperator.CheckRight(10002, true);
+    TProjRep rep;
+    TReporterFrm frm(&rep, parent);
+    frm.SetDesignAllowed(gOperator.HasRight(10003));
+    rep.AddDataSets(QList<TDataSet *>{grid->DataSet()} + more);
+    QList<TReportColumn> columns;
+    for (const TColumnState &c : grid->Columns()) {
+        if (c.visible)
+            columns << TReportColumn{c.field, c.width, grid->FooterSumFields().contains(c.field, Qt::CaseInsensitive)};
+    }
+    rep.SetColumns(QStringLiteral("d0"), columns);
+    if (!title.isEmpty())
+        rep.AddVariable(QStringLiteral("u_Title"), title);
+    frm.SetGroup(group);
+    frm.exec();
 }
 
 void PrintReport(const QList<TDataSet *> &dataSets, int group, QWidget *parent)

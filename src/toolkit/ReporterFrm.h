@@ -65,3 +65,11 @@ private:
 // without it), offers design with right 10003, and shows the report window
 // of the group for the data sets ("d0", "d1" ... in this order) modally.
 void PrintReport(const QList<TDataSet *> &dataSets, int group, QWidget *parent = nullptr);
+
+class TqxGridcx;
+// "打印" of a window whose list is a grid: the grid's data set as "d0" and
+// the further data sets as "d1" ...; a template never designed prints the
+// grid's visible columns in its order and widths, with its footer sums and
+// the title (u_Title) when one is given.
+void PrintGrid(const TqxGridcx *grid, int group, QWidget *parent = nullptr, const QString &title = QString(),
+               const QList<TDataSet *> &more = {});

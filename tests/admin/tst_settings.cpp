@@ -275,6 +275,11 @@ private Q_SLOTS:
         QCOMPARE(fresh.LastAccountId(), 3);
         QVERIFY(fresh.EmpTreeSwitch(1));
         QVERIFY(!fresh.EmpTreeSwitch(7));
+        // Never set, the departments' branch (the first switch) shows; once
+        // switched off it stays off.
+        QVERIFY(fresh.EmpTreeSwitch(0));
+        gKeyValues.SetEmpTreeSwitch(0, false);
+        QVERIFY(!TKeyValue2().EmpTreeSwitch(0));
         QVERIFY_THROWS_EXCEPTION(EError, fresh.EmpTreeSwitch(8));
     }
 

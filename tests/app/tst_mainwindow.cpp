@@ -19,7 +19,11 @@
 #include "toolkit/QxComboBox.h"
 #include "windows/admin/CompanyInfoFrm.h"
 #include "windows/admin/LoginFrm.h"
+#include "personnel/EmployeeList.h"
+#include "windows/personnel/EmpPickFrm.h"
+#include "windows/personnel/EmponEditFrm.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QApplication>
@@ -222,6 +226,30 @@ private Q_SLOTS:
         QTest::mouseClick(w.findChild<TImageButton *>("imgBtnRS1"), Qt::LeftButton);
         QVERIFY(w.PersonnelPanelShown());
         SaveScreenshot(&w, "main-personnel-800");
+    }
+
+    // The employee picker's 新建 opens the profile of a new employee, saved
+    // into the picker's list, which then shows him.
+    void employeePickerMakesANewEmployee()
+    {
+        RecordingSink sink;
+        TmainFrm w;   // installs the windows' openers
+        TEmpPickFrm picker;
+        picker.Start(0);
+        picker.show();
+        QVERIFY(picker.btnNew1->isEnabled());
+        const int before = picker.List()->DataSet()->RecordCount();
+        QTest::mouseClick(picker.btnNew1, Qt::LeftButton);
+        QPointer<TEmponEditFrm> profile = picker.findChild<TEmponEditFrm *>();
+        QVERIFY(profile);
+        QVERIFY(profile->Editing());
+        profile->edtName1->setText(QStringLiteral("新来的"));
+        QTest::keyClicks(profile->edtCode1, QStringLiteral("N-001"));
+        QVERIFY(profile->SaveClick());
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QCOMPARE(picker.List()->DataSet()->RecordCount(), before + 1);
+        QCOMPARE(picker.List()->CompellationFld()->AsString(), QStringLiteral("新来的"));
+        profile->close();
     }
 
     void rightsGuardEveryEntry_data()

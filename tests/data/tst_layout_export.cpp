@@ -93,8 +93,10 @@ private Q_SLOTS:
         s.add("a,b", 0, {});
         const QList<TExportColumn> cols = TableExport::VisibleColumns(*s.set.DataSet());
         QCOMPARE(cols.size(), 3);
+        // CSV: a byte-order mark (spreadsheet programs read UTF-8 by it) and
+        // no separator after the last value of a line.
         QCOMPARE(TableExport::Render(*s.set.DataSet(), cols, TExportFormat::Csv),
-                 QStringLiteral("姓名,金额,日期,\r\n张三,1234.5,2013-03-12,\r\n\"a,b\",0,,\r\n").toUtf8());
+                 "\xEF\xBB\xBF" + QStringLiteral("姓名,金额,日期\r\n张三,1234.5,2013-03-12\r\n\"a,b\",0,\r\n").toUtf8());
         QCOMPARE(TableExport::Render(*s.set.DataSet(), {cols.first()}, TExportFormat::Text),
                  QStringLiteral("姓名\t\r\n张三\t\r\na,b\t\r\n").toUtf8());
         TQxClientDataSet empty;
@@ -136,7 +138,7 @@ private Q_SLOTS:
             QSKIP("python3 not installed: the other program's reading is not checked");
         const QString script = QStringLiteral(
             "import csv, json, sys, html.parser\n"
-            "rows = [r[:2] for r in csv.reader(open(sys.argv[1], encoding='utf-8', newline=''))]\n"
+            "rows = [r[:2] for r in csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''))]\n"
             "class P(html.parser.HTMLParser):\n"
             "    def __init__(s):\n"
             "        super().__init__(); s.rows = []; s.cell = None\n"

@@ -164,6 +164,12 @@ private Q_SLOTS:
         QTest::mouseClick(frm->btnAddItem1, Qt::LeftButton);
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
         QCOMPARE(itemLabels(frm), (QStringList{"日薪", "天数", "应发"}));
+        // The grid names an item's kind, not its code.
+        {
+            TDataSet *items = frm->Items()->DataSet();
+            QCOMPARE(items->Value(0, items->FieldByName("FieldTypeName")).toString(), QStringLiteral("数值"));
+            QVERIFY(!items->FieldByName("FieldType")->Visible());
+        }
         // The mark moved to the newest total item, in the grid too.
         QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A and IsTotal<>0", {DBParam("A", made.Id)}).toInt(), 1);
         QVERIFY(frm->Items()->DataSet()->Locate("FieldLabel", QStringLiteral("天数")));

@@ -281,9 +281,10 @@ private Q_SLOTS:
         QCOMPARE(dlg.lstOperators1->count(), 3);   // every operator but sa
         QCOMPARE(dlg.lstOperators1->currentItem()->text(), QStringLiteral("li"));
         QCOMPARE(dlg.lblTitle1->text(), QStringLiteral("为操作员 li 指定工资表的查看范围"));
-        // li has no entry yet: he sees everything, nothing to add.
-        QVERIFY(dlg.rbAll1->isChecked());
-        QVERIFY(!dlg.btnAdd1->isEnabled());
+        // li has no entry yet: shown as he is, seeing no department's sheets.
+        QVERIFY(dlg.rbListed1->isChecked());
+        QCOMPARE(dlg.lstDepts1->count(), 0);
+        QVERIFY(dlg.btnAdd1->isEnabled());
 
         // wang keeps his department; a second one added, then removed.
         dlg.lstOperators1->setCurrentRow(1);
@@ -306,7 +307,9 @@ private Q_SLOTS:
         QVERIFY(sink.messages().isEmpty());
         // zhou was never selected: no row, so he stays restricted.
         QCOMPARE(scalar("select count(*) from gz_operatorights where LoginId='zhou'").toInt(), 0);
-        QCOMPARE(scalar("select abs(AllDepts) from gz_operatorights where LoginId='li'").toInt(), 1);
+        // li was only looked at: 确定 granted him nothing.
+        QCOMPARE(scalar("select count(*) from gz_operatorights where LoginId='li' and AllDepts<>0").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from gz_operatordepts where LoginId='li'").toInt(), 0);
         QCOMPARE(scalar("select abs(AllDepts) from gz_operatorights where LoginId='wang'").toInt(), 1);
         QCOMPARE(scalar("select count(*) from gz_operatordepts where LoginId='wang'").toInt(), 1);
     }

@@ -26,6 +26,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -180,7 +183,7 @@ private Q_SLOTS:
 
         // An edit in the second tab too; closing asks once and saves both.
         frm->Tabs1->setCurrentIndex(1);
-        QCOMPARE(frm->State(), 1);
+        QCOMPARE(frm->State(), 2);   // the sheet has unsaved values, whichever tab shows
         TDataSet *ds2 = frm->Sheet(1)->DataSet();
         TField *basic2 = fieldByLabel(ds2, QStringLiteral("基本薪资"));
         typeInto(frm->Grid(1), 0, basic2->FieldName(), QStringLiteral("7777"));
@@ -316,6 +319,10 @@ private Q_SLOTS:
         frm->show();
         QVERIFY(frm->Start());
         QCOMPARE(frm->Month().Id, june.Id);
+        // Made behind the window's back, the sheet's worked-out values were
+        // never stored: it counts as changed until saved.
+        QCOMPARE(frm->State(), 2);
+        frm->actSave1->trigger();
         QCOMPARE(frm->State(), 1);
         TDataSet *ds = frm->Sheet(0)->DataSet();
         const int rows = ds->RecordCount();
@@ -578,6 +585,154 @@ private Q_SLOTS:
         }
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
         frm->close();
+    }
+
+    // Enter, Up and Down in the sheet: the value typed is committed whole
+    // (the arrows never count it up or down), Enter goes to the next cell
+    // that takes input and from the row's last one to the next row's first,
+    // scrolling only as far as needed; the employee's columns, account
+    // numbers included, take no input; numbers take the item's decimals.
+    void gridKeys()
+    {
+        RecordingSink sink;
+        login(QStringLiteral("sa"), QString());
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->resize(1280, 1024);
+        frm->show();
+        QVERIFY(frm->Start());
+        QCOMPARE(frm->State(), 1);
+        TGzGrid *grid = frm->Grid(0);
+        TDataSet *ds = frm->Sheet(0)->DataSet();
+        QTableView *view = grid->View();
+        TRecordSetModel *m = grid->Model();
+        for (const char *name : {"BankId", "YiBaoId", "YangBaoId", "EmpCode", "EmpName"})
+            QVERIFY2(!(m->flags(m->index(0, m->columnOf(name))) & Qt::ItemIsEditable), name);
+        // Every column a clerk sees has a caption of his language; the
+        // piece-rate wage shows once, as the item that carries it.
+        QStringList captions;
+        for (const TColumnState &c : grid->Columns())
+            if (c.visible)
+                captions << ds->FindField(c.field)->DisplayLabel();
+        QCOMPARE(captions.count(QStringLiteral("计件工资")), 1);
+        for (const QString &caption : {QStringLiteral("Id"), QStringLiteral("MonthId"), QStringLiteral("MonthTotal")})
+            QVERIFY2(!captions.contains(caption), qPrintable(caption));
+        // The sheet opens on its first row.
+        QCOMPARE(ds->RecNo(), 0);
+        QList<int> inputs;
+        for (int v = 0; v < m->columnCount(); ++v) {
+            const int logical = view->horizontalHeader()->logicalIndex(v);
+            if (!view->isColumnHidden(logical) && (m->flags(m->index(0, logical)) & Qt::ItemIsEditable))
+                inputs << logical;
+        }
+        QVERIFY(inputs.size() >= 2);
+        auto editorAt = [&] { return view->indexWidget(view->currentIndex()); };
+
+        TField *heat = fieldByLabel(ds, QStringLiteral("高温补贴"));
+        const int col = m->columnOf(heat->FieldName());
+        view->setFocus();
+        view->setCurrentIndex(m->index(0, col));
+        QVERIFY(editorAt());
+        auto *validator = qobject_cast<const QDoubleValidator *>(qobject_cast<QLineEdit *>(editorAt())->validator());
+        QVERIFY(validator);
+        QCOMPARE(validator->decimals(),
+                 scalar("select Xiaoshu from gz_accountfields where FieldLabel=:L", {DBParam("L", heat->DisplayLabel())}).toInt());
+        QTest::keyClicks(editorAt(), QStringLiteral("350"));
+        QTest::keyClick(editorAt(), Qt::Key_Down);
+        QCOMPARE(ds->Value(0, heat).toDouble(), 350.0);
+        QCOMPARE(view->currentIndex(), m->index(1, col));
+        QTest::keyClicks(editorAt(), QStringLiteral("12.5"));
+        QTest::keyClick(editorAt(), Qt::Key_Up);
+        QCOMPARE(ds->Value(1, heat).toDouble(), 12.5);
+        QCOMPARE(view->currentIndex(), m->index(0, col));
+        // An arrow over a value not typed leaves it as it is.
+        QTest::keyClick(editorAt(), Qt::Key_Down);
+        QTest::keyClick(editorAt(), Qt::Key_Up);
+        QCOMPARE(ds->Value(0, heat).toDouble(), 350.0);
+        QCOMPARE(ds->Value(1, heat).toDouble(), 12.5);
+
+        // Enter walks the row's input cells, then the next row's first.
+        view->setCurrentIndex(m->index(0, inputs.first()));
+        for (int i = 1; i < inputs.size(); ++i) {
+            QTest::keyClick(editorAt(), Qt::Key_Return);
+            QCOMPARE(view->currentIndex(), m->index(0, inputs.at(i)));
+            QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+        }
+        const int scrolled = view->horizontalScrollBar()->value();
+        QTest::keyClick(editorAt(), Qt::Key_Return);
+        QCOMPARE(view->currentIndex(), m->index(1, inputs.first()));
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+        QVERIFY(view->horizontalScrollBar()->value() <= scrolled);
+        QCOMPARE(ds->Value(0, heat).toDouble(), 350.0);
+        frm->close();
+    }
+
+    // Values typed in one tab and 锁定 or 审核 pressed in another: refused,
+    // naming the tab; 保存 stores every changed tab.
+    void lockRefusedWhileATabIsUnsaved()
+    {
+        RecordingSink sink;
+        login(QStringLiteral("sa"), QString());
+        QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
+        frm->show();
+        QVERIFY(frm->Start());
+        QCOMPARE(frm->State(), 1);
+        const RGzMonth month = frm->Month();
+        TDataSet *ds2 = frm->Sheet(1)->DataSet();
+        TField *basic2 = fieldByLabel(ds2, QStringLiteral("基本薪资"));
+        const int row2 = ds2->Value(0, ds2->FieldByName("Id")).toInt();
+        frm->Tabs1->setCurrentIndex(1);
+        typeInto(frm->Grid(1), 0, basic2->FieldName(), QStringLiteral("7777"));
+        frm->Tabs1->setCurrentIndex(0);
+        QCOMPARE(frm->State(), 2);
+        QVERIFY(!frm->actLock1->isEnabled());
+        QVERIFY(frm->actSave1->isEnabled());
+        sink.clear();
+        frm->LockClick();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n\"管理人员\"的工资数据已修改但尚未保存, 不能锁定.\r\n请先保存.\t")});
+        QCOMPARE(scalar("select Locked from gz_month where Id=:I", {DBParam("I", month.Id)}).toInt(), 0);
+
+        sink.clear();
+        frm->actSave1->trigger();
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.texts().join('|')));
+        QCOMPARE(scalar(QStringLiteral("select %1 from gz_accoutable2 where Id=:I").arg(basic2->FieldName()), {DBParam("I", row2)}).toDouble(),
+                 7777.0);
+        QVERIFY(!frm->TabChanged(1));
+        QCOMPARE(frm->State(), 1);
+        frm->actLock1->trigger();
+        QCOMPARE(frm->State(), 4);
+        frm->close();
+    }
+
+    // 新建 for a month and departments that already have a sheet asks first,
+    // naming the sheet; 否 makes nothing.
+    void secondSheetOfAMonthAsks()
+    {
+        RecordingSink sink;
+        const QString may = scalar("select Title from gz_month where YearX=2024 and MonthX=5").toString();
+        TgzMonthNewFrm dlg;
+        int accepted = 0;
+        dlg.Accept = [&](RGzMonth &, bool) {
+            ++accepted;
+            return true;
+        };
+        dlg.show();
+        dlg.edtYear1->setText(QStringLiteral("2024"));
+        dlg.edtMonth1->setText(QStringLiteral("5"));
+        sink.answer(MsgResult::No);
+        dlg.OkBtn1->click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n2024年5月已有这些部门的工资表: %1.\r\n"
+                                                          "新工资表不含已在其中发放的职员. 确定要再新建一张吗?\t").arg(may)});
+        QCOMPARE(accepted, 0);
+        sink.clear();
+        sink.answer(MsgResult::Yes);
+        dlg.OkBtn1->click();
+        QCOMPARE(accepted, 1);
+        // A month without a sheet asks nothing.
+        sink.clear();
+        dlg.edtMonth1->setText(QStringLiteral("7"));
+        dlg.OkBtn1->click();
+        QVERIFY(sink.messages().isEmpty());
+        QCOMPARE(accepted, 2);
     }
 
     void noAccountSetNoWindow()

@@ -231,6 +231,35 @@ private Q_SLOTS:
         QCOMPARE(ids(), QString());
     }
 
+    // A product with two production orders: each record is listed once, with
+    // no order (it is not known which); a product with one order shows it.
+    void recordsListedOncePerRecord()
+    {
+        company();
+        RFacture f = shirt();
+        exec("insert into gz_touchans(ProductId, OrderCode, OrderCompany) values(1, 'D-7', '华美')");
+        TJijianSet set;
+        RJijian r1 = record(1, QDate(2024, 4, 1), f.Gongxus.at(0), 2);
+        RJijian r2 = record(2, QDate(2024, 4, 2), f.Gongxus.at(1), 3);
+        QVERIFY(set.SaveJijian(r1));
+        QVERIFY(set.SaveJijian(r2));
+        TJijianSet q;
+        auto rows = [&]() -> QString {
+            q.OpenRecords();
+            QStringList out;
+            double sum = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                out << q.FieldByName("Id")->AsString() + ':' + q.FieldByName("OrderCode")->AsString();
+                sum += q.FieldByName("Fund")->AsFloat();
+            }
+            return out.join(',') + QStringLiteral(" = ") + QString::number(sum, 'f', 2);
+        };
+        const QString fund = QString::number(2 * f.Gongxus.at(0).Price + 3 * f.Gongxus.at(1).Price, 'f', 2);
+        QCOMPARE(rows(), QString(QStringLiteral("1:D-7,2:D-7 = ") + fund));
+        exec("insert into gz_touchans(ProductId, OrderCode, OrderCompany) values(1, 'D-8', '东方')");
+        QCOMPARE(rows(), QString(QStringLiteral("1:,2: = ") + fund));
+    }
+
     void dayGridMonths_data()
     {
         QTest::addColumn<int>("year");

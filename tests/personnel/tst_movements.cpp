@@ -5,6 +5,8 @@
 #include "RecordingSink.h"
 #include "TestDb.h"
 
+#include "admin/Operator.h"
+
 #include "data/DataClass.h"
 #include "data/Errors.h"
 #include "personnel/Employees.h"
@@ -118,6 +120,20 @@ private Q_SLOTS:
         l1.Backmarks = "已复职";
         QVERIFY(TEmployeeSet::SaveReturn(l1));
         QCOMPARE(count("empback"), 1);
+
+        // Without the right to delete leavings (23) the return stays, by
+        // whatever way it is asked for.
+        {
+            const QString rights = gOperator.Rights, login = gOperator.LoginId;
+            gOperator.LoginId = QStringLiteral("clerk");
+            gOperator.Rights = QStringLiteral(",22,");
+            sink.clear();
+            QVERIFY(!TEmpbackSet::CancelReturn(l1));
+            QCOMPARE(sink.texts(), QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(23).\t"});
+            QCOMPARE(count("empback"), 1);
+            gOperator.LoginId = login;
+            gOperator.Rights = rights;
+        }
 
         // Returned -> left again by cancelling the return.
         QVERIFY(TEmpbackSet::CanCancelReturn(l1));

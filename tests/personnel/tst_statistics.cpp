@@ -79,8 +79,9 @@ private Q_SLOTS:
         // The employee list keeps its row.
         QCOMPARE(employees.DataSet()->RecNo(), 3);
 
+        // The two 一组 are told apart by their department paths.
         result.CountBy("部门");
-        QCOMPARE(rows(result), QString("生产部:1:12.50% 一组:4:50.00% 销售部:1:12.50% 一组:2:25.00%"));
+        QCOMPARE(rows(result), QString("生产部:1:12.50% 生产部/一组:4:50.00% 销售部:1:12.50% 销售部/一组:2:25.00%"));
         // A caption of no attribute changes nothing.
         result.CountBy("不存在");
         QCOMPARE(result.DataSet()->RecordCount(), 4);
@@ -130,6 +131,9 @@ private Q_SLOTS:
         // Band order by key; an age of 30 only in the band starting at 30;
         // overlapping bands count in each; the stored Qty is not used.
         QCOMPARE(rows(result), QString("二十至三十:2:25.00% 重叠:2:25.00% 三十至四十:2:25.00% 未填:1:12.50%"));
+        // The window tells the clerk how to define bands when there are none.
+        QVERIFY(result.IsAgeAttribute("年龄"));
+        QVERIFY(!result.IsAgeAttribute("性别"));
     }
 
     void saveBands()

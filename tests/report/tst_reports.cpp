@@ -11,6 +11,7 @@
 #include "data/RecordSet.h"
 
 #include <QMap>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -220,6 +221,95 @@ private Q_SLOTS:
             QVERIFY(onPage.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(n)));
         }
         QCOMPARE(all.count(QStringLiteral("姓名")), n);
+    }
+
+    // A list printed from a grid: the grid's columns in its order and
+    // widths; fifty amounts are far too wide for A4, so the page turns, the
+    // font shrinks to 7 points and the rest goes on in further sections,
+    // each repeating the name column; no amount is ever cut, each prints
+    // with its decimals, the totals close every section and the pages are
+    // numbered through.
+    void automaticLayoutOfAWideGrid()
+    {
+        TQxClientDataSet set;
+        set.AddField(TIntegerField, "Id", true, "Id");
+        set.AddField(TWideStringField, "Name", true, "姓名");
+        constexpr int items = 50;
+        for (int i = 1; i <= items; ++i)
+            set.AddField(TFloatField, QStringLiteral("f%1").arg(i), true, QStringLiteral("项目%1").arg(i));
+        set.CreateDataSet();
+        for (int i = 1; i <= items; ++i)
+            set.FieldByName(QStringLiteral("f%1").arg(i))->SetDecimals(2);
+        constexpr int rows = 30;
+        for (int r = 0; r < rows; ++r) {
+            set.DataSet()->Append();
+            set.FieldByName("Id")->SetAsInteger(r + 1);
+            set.FieldByName("Name")->SetAsString(QStringLiteral("职员%1").arg(r + 1));
+            for (int i = 1; i <= items; ++i)
+                set.FieldByName(QStringLiteral("f%1").arg(i))->SetAsFloat(2308.4 + i + r);
+            set.DataSet()->Post();
+        }
+        TReportData data;
+        data.dataSets.insert("d0", set.DataSet());
+        QList<TReportColumn> columns{{"Name", 60, false}};
+        // The grid shows the items in reverse order and hides the key.
+        for (int i = items; i >= 1; --i)
+            columns << TReportColumn{QStringLiteral("f%1").arg(i), 60, true};
+        data.columns.insert("d0", columns);
+        data.AddVariable("u_Title", QStringLiteral("2024年6月工资表"));
+
+        const QList<TReportTemplate> sections = AutoTemplates(data);
+        QVERIFY(sections.size() > 1);
+        QStringList order;
+        for (const TReportTemplate &t : sections) {
+            QVERIFY(t.page.landscape);
+            for (const TReportBand &b : t.bands) {
+                if (b.name != QStringLiteral("Header1"))
+                    continue;
+                QCOMPARE(b.objects.first().text, QStringLiteral("姓名"));
+                for (const TReportObject &o : b.objects) {
+                    QCOMPARE(o.font.size, 7.0);
+                    if (o.text != QStringLiteral("姓名") || order.isEmpty())
+                        order << o.text;
+                }
+            }
+        }
+        QStringList expected{"姓名"};
+        for (int i = items; i >= 1; --i)
+            expected << QStringLiteral("项目%1").arg(i);
+        QCOMPARE(order, expected);
+
+        const TLaidOutReport out = ReportLayout::Run(sections, data);
+        const int pages = int(out.pages.size());
+        QVERIFY(pages >= int(sections.size()));
+        QSet<QString> printed;
+        for (int p = 0; p < pages; ++p) {
+            bool numbered = false;
+            for (const TReportItem &i : out.pages.at(p).items) {
+                if (i.kind != TReportItem::Text || i.text.isEmpty())
+                    continue;
+                if (i.text == QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages))
+                    numbered = true;
+                if (!i.wordWrap)
+                    QVERIFY2(ReportLayout::TextWidth(i.font, i.text) <= i.rect.width() - 2 + 0.01, qPrintable(i.text));
+                printed << i.text;
+            }
+            QVERIFY2(numbered, qPrintable(QString::number(p + 1)));
+        }
+        for (int r = 0; r < rows; ++r) {
+            QVERIFY(printed.contains(QStringLiteral("职员%1").arg(r + 1)));
+            for (int i = 1; i <= items; ++i)
+                QVERIFY2(printed.contains(QString::number(2308.4 + i + r, 'f', 2)), qPrintable(QString::number(i)));
+        }
+        // Every section ends with the totals of its columns.
+        const QStringList all = texts(out);
+        QCOMPARE(all.count(QStringLiteral("合计")), qsizetype(sections.size()));
+        double total = 0;
+        for (int r = 0; r < rows; ++r)
+            total += 2308.4 + 1 + r;
+        QVERIFY(printed.contains(QString::number(total, 'f', 2)));
+        QVERIFY(printed.contains(QStringLiteral("2024年6月工资表")));
+        QVERIFY(!printed.contains(QStringLiteral("Id")));
     }
 
     void automaticLayoutOfSeveralDataSets()

@@ -126,7 +126,8 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.NextButton(), Qt::LeftButton);
         QCOMPARE(sink.texts(), (QStringList{"\r\n必须指定要导出的格式.\t", "\r\n必须指定要导出的文件位置.\t",
                                             "\r\n数据导出成功,共 2条记录,是否现在就打开?    "}));
-        QCOMPARE(readFile(dir.filePath("people.csv")), QStringLiteral("工资,姓名,\r\n3000.5,张三,\r\n4200,李四,\r\n").toUtf8());
+        QCOMPARE(readFile(dir.filePath("people.csv")),
+                 "\xEF\xBB\xBF" + QStringLiteral("工资,姓名\r\n3000.5,张三\r\n4200,李四\r\n").toUtf8());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 

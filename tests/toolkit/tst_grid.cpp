@@ -113,7 +113,7 @@ private Q_SLOTS:
         const QModelIndex name = grid.Model()->index(0, grid.Model()->columnOf("EmpName"));
         grid.View()->setCurrentIndex(name);
         grid.View()->edit(name);
-        auto *editor = grid.View()->viewport()->findChild<QLineEdit *>();
+        auto *editor = qobject_cast<QLineEdit *>(grid.View()->indexWidget(name));
         QVERIFY(editor);
         editor->setText(QStringLiteral("王六"));
         for (int row : {2, 1, 2}) {

@@ -81,6 +81,33 @@ private Q_SLOTS:
         SetMessageSink(nullptr);
     }
 
+    // A message shown while no window is active (a file dialog has just
+    // closed) belongs to the record window that stays on top, and stays on
+    // top with it: it never opens hidden behind the window.
+    void messageBoxAboveAWindowThatStaysOnTop()
+    {
+        InstallToolkit();
+        auto *frm = new TWinFrm(nullptr, QStringLiteral("OnTop"));
+        frm->resize(400, 300);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        QApplication::setActiveWindow(nullptr);
+        QWidget *owner = nullptr;
+        bool onTop = false, visible = false;
+        WhenModal<QMessageBox>([&](QMessageBox *box) {
+            owner = box->parentWidget();
+            onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            visible = box->isVisible() && box->isModal();
+            box->buttons().first()->click();
+        });
+        ShowInfo(QStringLiteral("导出成功"));
+        QCOMPARE(owner, static_cast<QWidget *>(frm));
+        QVERIFY(onTop);
+        QVERIFY(visible);
+        frm->close();
+        SetMessageSink(nullptr);
+    }
+
     // Qt's standard dialogs speak Chinese once the toolkit is installed.
     void standardDialogsAreChinese()
     {

@@ -710,6 +710,30 @@ private Q_SLOTS:
         QCOMPARE(column("select ItemName || ' ' || Agemin || ' ' || Agemax from agecount"), QStringList{"新的年龄段 20 30"});
     }
 
+    // 添加 puts the cursor and the cell editor on the new band's name: what
+    // is typed next names it, and the first band keeps its name.
+    void ageBandAddedIsTheOneEdited()
+    {
+        gDatabase->Execute("delete from agecount");
+        RecordingSink sink;
+        TAgecountFrm frm;
+        frm.show();
+        click(frm.tbAdd1);
+        click(frm.tbAdd1);
+        QTableView *view = frm.Grid1->View();
+        QCOMPARE(view->currentIndex().row(), 1);
+        QWidget *editor = view->indexWidget(view->currentIndex());
+        QVERIFY(editor);
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        QVERIFY(edit);
+        QCOMPARE(edit->selectedText(), QStringLiteral("新的年龄段"));   // typing replaces it
+        edit->insert(QStringLiteral("青年"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        TDataSet *ds = frm.Bands()->DataSet();
+        QCOMPARE(ds->Value(0, frm.Bands()->ItemNameField()).toString(), QStringLiteral("新的年龄段"));
+        QCOMPARE(ds->Value(1, frm.Bands()->ItemNameField()).toString(), QStringLiteral("青年"));
+    }
+
     // The label broadcast (0xA001) relabels the columns and the categories
     // named after the changed captions.
     void labelBroadcast()

@@ -63,7 +63,7 @@ TBenepayListFrm::TBenepayListFrm(QWidget *parent)
     actOpen1 = act(QStringLiteral("打开"), "actOpen1", [this] { m_bills->Open(); });
     actDetails1 = act(QStringLiteral("查询"), "actDetails1", [this] { TBenepayDetailsFrm::Open(this); });
     actItems1 = act(QStringLiteral("项目"), "actItems1", [this] { OpenBeneItems(this); });
-    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintReport({m_bills->DataSet()}, kPrintGroup, this); });
+    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintGrid(grdBills1, kPrintGroup, this); });
     toolbar->addSeparator();
     actExit1 = act(QStringLiteral("  退出  "), "actExit1", {});
     connect(actExit1, &QAction::triggered, this, &QWidget::close);

@@ -46,9 +46,7 @@ TgzAccountableEmpFrm::TgzAccountableEmpFrm(QWidget *parent) : TWinFrm(parent, QS
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     lblSubject1 = new QLabel(this);
     lblSubject1->setObjectName(QStringLiteral("lblSubject1"));
@@ -80,7 +78,7 @@ TgzAccountableEmpFrm::TgzAccountableEmpFrm(QWidget *parent) : TWinFrm(parent, QS
     actSetup1->setMenu(new QMenu(this));
     actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] {
         if (Tab *t = m_tabs.value(Tabs1->currentIndex()))
-            PrintReport({t->set->DataSet()}, 50000 + t->set->Account().Id, this);
+            PrintGrid(t->grid, 50000 + t->set->Account().Id, this);
     });
     actExit1 = act(QStringLiteral(" 退出 "), "actExit1", {});
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
@@ -175,12 +173,8 @@ void TgzAccountableEmpFrm::tabSwitched()
     actPrint1->setEnabled(t);
     if (!t)
         return;
-    for (QAction *a : {t->grid->ActionExport2Excel, t->grid->ActionExport2Html})
-        if (a)
-            exportMenu->addAction(a);
-    for (QAction *a : {t->grid->ActionColVisible, t->grid->ActionTableStyleSave})
-        if (a)
-            setupMenu->addAction(a);
+    t->grid->AddExportActions(exportMenu);
+    t->grid->AddSetupActions(setupMenu);
 }
 
 void TgzAccountableEmpFrm::OpenEmployee(int empId)

@@ -11,7 +11,9 @@
 #include "windows/payroll/GzMonthNewFrm.h"
 #include "windows/payroll/GzMonthOpenFrm.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/HintRow.h"
 #include "toolkit/MessageBoxes.h"
+#include "report/Reports.h"
 #include "toolkit/ReporterFrm.h"
 #include "toolkit/Shell.h"
 #include "windows/personnel/DeptPickFrm.h"
@@ -34,23 +36,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+#include "windows/payroll/GzAccountableCommon.h"
 
-enum : int { rtSalaryTable = 51, rtSalaryEdit = 46, rtSalaryDelete = 47, rtSalaryCheck = 48 };
-
-const QString kHintEdit = QStringLiteral("  提示: 回车跳格,上下键换行,计算项目不允许修改.");
-
-QString timeText(const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(); }
-
-bool askOk(MsgKind kind, const QString &text)
-{
-    return MessageSink().show(kind, kind == MsgKind::Warning ? kWarningCaption : kInfoCaption, text, MsgButtons::OkCancel)
-        == MsgResult::Ok;
-}
-
-void warn(const QString &text) { MessageSink().show(MsgKind::Warning, kWarningCaption, text, MsgButtons::Ok); }
-
-} // namespace
+using namespace GzAccountable;
 
 TgzAccountableFrm::TgzAccountableFrm(QWidget *parent) : TWinFrm(parent, QStringLiteral("gzAccountableFrm"))
 {
@@ -58,9 +46,7 @@ TgzAccountableFrm::TgzAccountableFrm(QWidget *parent) : TWinFrm(parent, QStringL
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     buildToolBar();
     box->addWidget(buildTop());
@@ -73,20 +59,10 @@ TgzAccountableFrm::TgzAccountableFrm(QWidget *parent) : TWinFrm(parent, QStringL
     lblCreating1->hide();
     box->addWidget(buildBottom());
 
-    auto *hint = new QWidget(this);
-    auto *hintRow = new QHBoxLayout(hint);
-    hintRow->setContentsMargins(4, 0, 20, 2);
-    lblHint1 = new QLabel(hint);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    Progress1 = new QProgressBar(hint);
-    Progress1->setObjectName(QStringLiteral("Progress1"));
-    Progress1->setMaximumWidth(200);
-    Progress1->setMaximumHeight(14);
-    Progress1->setTextVisible(false);
-    Progress1->hide();
-    hintRow->addWidget(lblHint1, 1);
-    hintRow->addWidget(Progress1);
-    box->addWidget(hint);
+    const THintRow hint = NewHintRow(this);
+    lblHint1 = hint.Hint;
+    Progress1 = hint.Progress;
+    box->addWidget(hint.Row);
 
     connect(Tabs1, &QTabWidget::currentChanged, this, [this] { tabSwitched(); });
     connect(edtTitle1, &QLineEdit::textEdited, this, [this] {
@@ -155,11 +131,7 @@ void TgzAccountableFrm::buildToolBar()
     for (QAction *a : {actPrior1, actNext1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    for (QAction *a : {actPeople1, actExport1, actSetup1, actPrint1}) {
-        ToolBar1->addAction(a);
-        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)); b && a->menu())
-            b->setPopupMode(QToolButton::InstantPopup);
-    }
+    AddToolActions(ToolBar1, {actPeople1, actExport1, actSetup1, actPrint1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 }
@@ -283,7 +255,9 @@ void TgzAccountableFrm::addTab(const RgzAccount &account)
     TDataSet *ds = tab->set->DataSet();
     tab->grid->Bind(ds, 20000 + account.Id);
     for (TField *f : ds->Fields()) {
-        if (tab->set->IsFixedField(f->FieldName()))
+        // The employee's own data, account numbers included, is not typed
+        // into the sheet: it comes with the employee.
+        if (tab->set->IsFixedField(f->FieldName()) || TgzAccountableSet::IsAccountNumber(f->FieldName()))
             tab->grid->SetColumnEditable(f->FieldName(), false);
         if (TgzAccountableSet::SumsInFooter(f))
             tab->grid->AddFooterSum(f->FieldName());
@@ -293,12 +267,7 @@ void TgzAccountableFrm::addTab(const RgzAccount &account)
     popup->insertAction(first, actRemove1);
     popup->insertSeparator(first);
     popup->addSeparator();
-    tab->set->OnProgress = [this](int position, int total) {
-        Progress1->setMaximum(qMax(total, 1));
-        Progress1->setValue(position);
-        Progress1->setVisible(position < total);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    tab->set->OnProgress = [this](int position, int total) { ShowProgress(Progress1, total, position); };
     const int index = int(m_tabs.size());
     m_tabs << tab;
     connect(tab->grid->Model(), &QAbstractItemModel::dataChanged, this,
@@ -379,8 +348,14 @@ void TgzAccountableFrm::OpenMonth(const RGzMonth &month)
     for (Tab *t : std::as_const(m_tabs)) {
         t->set->OpenRows(month, QString(), month.Locked);
         t->changed = false;
+        // A sheet opens on its first row, whatever row working it out
+        // passed last.
+        if (t->set->DataSet()->RecordCount() > 0)
+            t->set->DataSet()->SetRecNo(0);
+        t->grid->View()->scrollToTop();
     }
     m_month = month;
+    markUnsavedResults();
     m_headerChanged = false;
     showHeader();
 }
@@ -400,9 +375,37 @@ void TgzAccountableFrm::showHeader()
     updateState();
 }
 
+int TgzAccountableFrm::unsavedTab() const
+{
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs.at(i)->changed)
+            return i;
+    return -1;
+}
+
+// Locking or checking a sheet with values typed but not saved would leave
+// them out of the sheet's stored values and of the totals: refused, naming
+// the tab.
+bool TgzAccountableFrm::refuseUnsaved(const QString &verb)
+{
+    const int tab = unsavedTab();
+    if (tab < 0)
+        return false;
+    warn(QStringLiteral("\r\n\"%1\"的工资数据已修改但尚未保存, 不能%2.\r\n请先保存.\t").arg(Tabs1->tabText(tab), verb));
+    return true;
+}
+
+void TgzAccountableFrm::saveAll()
+{
+    saveHeader();
+    for (Tab *t : std::as_const(m_tabs)) {
+        if (t->changed)
+            saveTab(*t);
+    }
+}
+
 void TgzAccountableFrm::updateState()
 {
-    const Tab *tab = current();
     if (m_month.Id <= 0)
         m_state = 0;
     else if (!m_month.Checkman.isEmpty())
@@ -412,7 +415,7 @@ void TgzAccountableFrm::updateState()
     else if (!isMaker())
         m_state = 3;
     else
-        m_state = (tab && tab->changed) || m_headerChanged ? 2 : 1;
+        m_state = unsavedTab() >= 0 || m_headerChanged ? 2 : 1;
 
     const bool own = m_state == 1 || m_state == 2;
     const bool viewing = m_state != 0 && m_state != 2;
@@ -453,12 +456,8 @@ void TgzAccountableFrm::tabSwitched()
     mnuSetup1->clear();
     if (tab) {
         tab->grid->raise();
-        for (QAction *a : {tab->grid->ActionExport2Excel, tab->grid->ActionExport2Html})
-            if (a)
-                mnuExport1->addAction(a);
-        for (QAction *a : {tab->grid->ActionColVisible, tab->grid->ActionTableStyleSave})
-            if (a)
-                mnuSetup1->addAction(a);
+        tab->grid->AddExportActions(mnuExport1);
+        tab->grid->AddSetupActions(mnuSetup1);
     }
     updateState();
 }
@@ -476,6 +475,19 @@ void TgzAccountableFrm::reopenTab(Tab &tab)
     if (!id.isNull())
         ds->Locate(QStringLiteral("Id"), id);
     tab.changed = false;
+    markUnsavedResults();
+}
+
+// A tab of the clerk's own open sheet whose worked-out values differ from
+// those stored (inputs or formulas changed since it was saved) counts as
+// changed until it is saved: locked as it is, its totals would be wrong.
+void TgzAccountableFrm::markUnsavedResults()
+{
+    if (m_month.Id <= 0 || m_month.Locked || !isMaker())
+        return;
+    for (Tab *t : std::as_const(m_tabs))
+        if (!t->changed && t->set->HasUnsavedResults())
+            t->changed = true;
 }
 
 void TgzAccountableFrm::saveHeader()
@@ -514,11 +526,7 @@ bool TgzAccountableFrm::askSaveAll()
     // the sheet stays open.
     const bool saved = RunCommand([this] {
         gOperator.CheckRight(rtSalaryEdit);
-        saveHeader();
-        for (Tab *t : std::as_const(m_tabs)) {
-            if (t->changed)
-                saveTab(*t);
-        }
+        saveAll();
     });
     showHeader();
     return saved;
@@ -537,245 +545,4 @@ void TgzAccountableFrm::resizeEvent(QResizeEvent *event)
 {
     TWinFrm::resizeEvent(event);
     lblCreating1->resize(Tabs1->size());
-}
-
-void TgzAccountableFrm::OpenClick()
-{
-    if (!askSaveAll())
-        return;
-    TgzMonthOpenFrm dlg(this);
-    dlg.ShowMonths(m_month);
-    dlg.Accept = [this](const RGzMonth &r) {
-        OpenMonth(r);
-        return true;
-    };
-    dlg.exec();
-}
-
-void TgzAccountableFrm::NewClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    if (!askSaveAll())
-        return;
-    TgzMonthNewFrm dlg(this);
-    const QDate today = ClockToday();
-    dlg.SetYearMonth(today.year(), today.month());
-    dlg.Accept = [this](RGzMonth &r, bool copyPrevious) {
-        TgzMonthSet::CreateMonth(r);
-        if (copyPrevious)
-            TgzMonthSet::CopyMonthValues(TgzMonthSet::PreviousYearMonth(r), r);
-        RGzMonth stored;
-        OpenMonth(TgzMonthSet::LoadMonth(r.Id, stored) ? stored : r);
-        return true;
-    };
-    dlg.exec();
-}
-
-void TgzAccountableFrm::DeleteClick()
-{
-    gOperator.CheckRight(rtSalaryDelete);
-    if (m_month.Id <= 0)
-        return;
-    if (TgzMonthSet::IsLocked(m_month)) {
-        warn(QStringLiteral("\r\n对不起, %1年%2月工资数据已锁定.\t\t").arg(m_month.YearX).arg(m_month.MonthX));
-        return;
-    }
-    if (!askOk(MsgKind::Warning, QStringLiteral("\r\n确定要删除%1年%2月工资数据吗?\t\t").arg(m_month.YearX).arg(m_month.MonthX)))
-        return;
-    TgzMonthSet::DeleteMonth(m_month, true);
-    ClearWindow();
-}
-
-void TgzAccountableFrm::SaveClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    saveHeader();
-    saveTab(*tab);
-    showHeader();
-}
-
-void TgzAccountableFrm::CancelClick()
-{
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    if (!askOk(MsgKind::Question, QStringLiteral("\r\n确定要取消所做的修改吗?\t\t")))
-        return;
-    BusyCursor wait;
-    RGzMonth stored;
-    if (TgzMonthSet::LoadMonth(m_month.Id, stored))
-        m_month = stored;
-    reopenTab(*tab);
-    m_headerChanged = false;
-    showHeader();
-}
-
-void TgzAccountableFrm::LockClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    if (m_month.Id <= 0)
-        return;
-    const bool locked = TgzMonthSet::IsLocked(m_month);
-    if (!isMaker()) {
-        warn(locked ? QStringLiteral("\r\n您不是制表人%1, 不能解锁\t").arg(m_month.Billman)
-                    : QStringLiteral("\r\n您不是制表人%1, 不能锁定该工资表\t").arg(m_month.Billman));
-        return;
-    }
-    if (!TgzMonthSet::SetLocked(m_month, !locked))
-        return;
-    showHeader();
-    if (!locked)
-        ShowInfo(QStringLiteral("%1年%2月工资表已锁定,数据将不允许再修改.").arg(m_month.YearX).arg(m_month.MonthX));
-    else
-        warn(QStringLiteral("\r\n警告: %1年%2月工资表已解锁,数据以当前公式计算.\t").arg(m_month.YearX).arg(m_month.MonthX));
-}
-
-void TgzAccountableFrm::CheckClick()
-{
-    gOperator.CheckRight(rtSalaryCheck);
-    if (m_month.Id <= 0)
-        return;
-    TgzMonthSet::ToggleCheck(m_month);
-    showHeader();
-}
-
-void TgzAccountableFrm::PriorClick()
-{
-    if (m_month.Id <= 0 || !askSaveAll())
-        return;
-    RGzMonth r;
-    if (TgzMonthSet::PriorMonth(m_month.Id, r))
-        OpenMonth(r);
-}
-
-void TgzAccountableFrm::NextClick()
-{
-    if (m_month.Id <= 0 || !askSaveAll())
-        return;
-    RGzMonth r;
-    if (TgzMonthSet::NextMonth(m_month.Id, r))
-        OpenMonth(r);
-}
-
-void TgzAccountableFrm::RefreshClick()
-{
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    BusyCursor wait;
-    reopenTab(*tab);
-    updateState();
-}
-
-void TgzAccountableFrm::AddClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    TgzAddEmployeesFrm dlg(tab->set.get(), m_month, this);
-    // The rows added are written at once: they leave the tab unchanged.
-    m_busy = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_busy};
-    dlg.exec();
-}
-
-void TgzAccountableFrm::RemoveClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    TDataSet *ds = tab->set->DataSet();
-    const int row = ds->RecNo();
-    if (row < 0)
-        return;
-    const QString name = ds->Value(row, ds->FieldByName(QStringLiteral("EmpName"))).toString();
-    const int id = ds->Value(row, ds->FieldByName(QStringLiteral("Id"))).toInt();
-    if (!askOk(MsgKind::Warning, QStringLiteral("\r\n您确定要将%1在%2年%3月%4中的记录移除吗?\t\t")
-                                     .arg(name)
-                                     .arg(m_month.YearX)
-                                     .arg(m_month.MonthX)
-                                     .arg(tab->set->Account().AcountName)))
-        return;
-    m_busy = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_busy};
-    tab->set->RemoveRow(id);
-}
-
-void TgzAccountableFrm::JijianClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    BusyCursor wait;
-    m_busy = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_busy};
-    tab->set->ImportJijian();
-}
-
-void TgzAccountableFrm::ExcelClick()
-{
-    gOperator.CheckRight(rtSalaryEdit);
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    const QString file = Shell::AskOpenFileName(this, QStringLiteral("从Excel导入工资"),
-                                                QStringLiteral("Excel 文件|*.xls;*.xlsx;*.csv"), QString());
-    if (file.isEmpty())
-        return;
-    TgzAccountableSet::RImportResult result;
-    {
-        BusyCursor wait;
-        m_busy = true;
-        struct Reset {
-            bool &flag;
-            ~Reset() { flag = false; }
-        } reset{m_busy};
-        result = tab->set->ImportExcel(file);
-    }
-    // The values are in the rows only: the tab holds them until it is saved.
-    if (result.Rows > 0)
-        tab->changed = true;
-    updateState();
-}
-
-void TgzAccountableFrm::PrintClick()
-{
-    Tab *tab = current();
-    if (m_month.Id <= 0 || !tab)
-        return;
-    TgzMonthSet sheet;
-    sheet.OpenVisible(m_month.Id);
-    PrintReport({tab->set->DataSet(), sheet.DataSet()}, 20000 + tab->set->Account().Id, this);
-}
-
-void TgzAccountableFrm::DeptClick()
-{
-    if (m_month.Id <= 0)
-        return;
-    SelectDepartment(QString(), [this](const RDepartment &d) {
-        if (d.Id > 0)
-            m_month.DeptId = d.Id;
-        else
-            m_month.DeptId = QVariant();
-        m_month.DeptName = d.Name;
-        edtDept1->setText(d.Name);
-        m_headerChanged = true;
-        updateState();
-        return true;
-    }, this);
 }

@@ -128,6 +128,11 @@ private:
     void recalculate(int tab, int row);
     void showHeader();
     void updateState();
+    // The first tab with unsaved values, or -1.
+    int unsavedTab() const;
+    bool refuseUnsaved(const QString &verb);
+    void saveAll();
+    void markUnsavedResults();
     void tabSwitched();
     Tab *current() const;
     void reopenTab(Tab &tab);

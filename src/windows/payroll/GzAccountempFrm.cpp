@@ -7,6 +7,7 @@
 #include "payroll/GzAccountemp.h"
 #include "windows/payroll/GzEmpFilterFra.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/HintRow.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ReporterFrm.h"
 
@@ -75,9 +76,7 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     pnlFilter1 = new TgzEmpFilterFra(false, this);
     box->addWidget(pnlFilter1);
@@ -91,26 +90,11 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
     const int accountColumn = grdEmployees1->Model()->columnOf(QStringLiteral("AccountName"));
     grdEmployees1->View()->setItemDelegateForColumn(accountColumn, new TAccountDelegate(this, grdEmployees1));
 
-    auto *hint = new QWidget(this);
-    auto *hintRow = new QHBoxLayout(hint);
-    hintRow->setContentsMargins(4, 0, 20, 2);
-    lblHint1 = new QLabel(QStringLiteral(" 提示: 请在以上表格中选择员工合适的工资账套,然后保存."), hint);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    Progress1 = new QProgressBar(hint);
-    Progress1->setObjectName(QStringLiteral("Progress1"));
-    Progress1->setMaximumWidth(200);
-    Progress1->setMaximumHeight(14);
-    Progress1->setTextVisible(false);
-    Progress1->hide();
-    hintRow->addWidget(lblHint1, 1);
-    hintRow->addWidget(Progress1);
-    box->addWidget(hint);
-    m_set->OnProgress = [this](int total, int position) {
-        Progress1->setMaximum(qMax(total, 1));
-        Progress1->setValue(position);
-        Progress1->setVisible(position < total);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    const THintRow hint = NewHintRow(this, QStringLiteral(" 提示: 请在以上表格中选择员工合适的工资账套,然后保存."));
+    lblHint1 = hint.Hint;
+    Progress1 = hint.Progress;
+    box->addWidget(hint.Row);
+    m_set->OnProgress = [this](int total, int position) { ShowProgress(Progress1, total, position); };
 
     auto act = [this](const QString &text, const char *name, std::function<void()> run) {
         auto *a = CommandAction(this, text, QString::fromLatin1(name), run);
@@ -119,7 +103,7 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
     actSave1 = act(QStringLiteral("保存"), "actSave1", [this] { SaveClick(); });
     actCancel1 = act(QStringLiteral("取消"), "actCancel1", [this] { CancelClick(); });
     actRefresh1 = act(QStringLiteral("刷新"), "actRefresh1", [this] { RefreshClick(); });
-    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintReport({m_set->DataSet()}, kPrintGroup, this); });
+    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintGrid(grdEmployees1, kPrintGroup, this); });
     actExit1 = act(QStringLiteral("退出"), "actExit1", {});
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
     mnuAccounts1 = new QMenu(this);
@@ -138,26 +122,18 @@ TgzAccountempFrm::TgzAccountempFrm(QWidget *parent)
     actAccounts1->setMenu(mnuAccounts1);
     auto *outputMenu = new QMenu(this);
     outputMenu->addAction(actPrint1);
-    for (QAction *a : {grdEmployees1->ActionExport2Excel, grdEmployees1->ActionExport2Html})
-        if (a)
-            outputMenu->addAction(a);
+    grdEmployees1->AddExportActions(outputMenu);
     actOutput1 = act(QStringLiteral("输出"), "actOutput1", {});
     actOutput1->setMenu(outputMenu);
     auto *setupMenu = new QMenu(this);
-    for (QAction *a : {grdEmployees1->ActionColVisible, grdEmployees1->ActionTableStyleSave})
-        if (a)
-            setupMenu->addAction(a);
+    grdEmployees1->AddSetupActions(setupMenu);
     actSetup1 = act(QStringLiteral("设置"), "actSetup1", {});
     actSetup1->setMenu(setupMenu);
     for (QAction *a : {actSave1, actCancel1}) {
         ToolBar1->addAction(a);
     }
     ToolBar1->addSeparator();
-    for (QAction *a : {actAccounts1, actRefresh1, actOutput1, actSetup1}) {
-        ToolBar1->addAction(a);
-        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)); b && a->menu())
-            b->setPopupMode(QToolButton::InstantPopup);
-    }
+    AddToolActions(ToolBar1, {actAccounts1, actRefresh1, actOutput1, actSetup1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 

@@ -30,9 +30,7 @@ TgzEmplistFrm::TgzEmplistFrm(QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     pnlFilter1 = new TgzEmpFilterFra(true, this);
     box->addWidget(pnlFilter1);
@@ -51,31 +49,23 @@ TgzEmplistFrm::TgzEmplistFrm(QWidget *parent)
     actNew1 = act(QStringLiteral("新建"), "actNew1", [this] { NewClick(); });
     actOpen1 = act(QStringLiteral("打开"), "actOpen1", [this] { OpenClick(); });
     actRefresh1 = act(QStringLiteral("刷新"), "actRefresh1", [this] { Reopen(); });
-    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintReport({m_set->DataSet()}, kPrintGroup, this); });
+    actPrint1 = act(QStringLiteral("打印"), "actPrint1", [this] { PrintGrid(grdEmployees1, kPrintGroup, this); });
     actDelete1 = act(QStringLiteral("删除"), "actDelete1", [this] { DeleteClick(); });
     actExit1 = act(QStringLiteral("退出"), "actExit1", {});
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
     auto *outputMenu = new QMenu(this);
     outputMenu->addAction(actPrint1);
-    for (QAction *a : {grdEmployees1->ActionExport2Excel, grdEmployees1->ActionExport2Html})
-        if (a)
-            outputMenu->addAction(a);
+    grdEmployees1->AddExportActions(outputMenu);
     actOutput1 = act(QStringLiteral("输出"), "actOutput1", {});
     actOutput1->setMenu(outputMenu);
     auto *setupMenu = new QMenu(this);
-    for (QAction *a : {grdEmployees1->ActionColVisible, grdEmployees1->ActionTableStyleSave})
-        if (a)
-            setupMenu->addAction(a);
+    grdEmployees1->AddSetupActions(setupMenu);
     actSetup1 = act(QStringLiteral("设置"), "actSetup1", {});
     actSetup1->setMenu(setupMenu);
     for (QAction *a : {actNew1, actOpen1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    for (QAction *a : {actOutput1, actSetup1}) {
-        ToolBar1->addAction(a);
-        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)))
-            b->setPopupMode(QToolButton::InstantPopup);
-    }
+    AddToolActions(ToolBar1, {actOutput1, actSetup1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
     QMenu *popup = grdEmployees1->PopupMenuQx();

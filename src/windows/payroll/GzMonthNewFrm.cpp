@@ -100,6 +100,19 @@ bool TgzMonthNewFrm::confirm()
         return refuse(QStringLiteral("上月工资数据不存在,不能复制."), chkCopy1);
     if (m_deptId > 0)
         r.DeptId = m_deptId;
+    // A second sheet of the same month and departments is made only when
+    // the clerk means it (a second payment); its rows leave out everyone
+    // the first one pays.
+    const QStringList existing = TgzMonthSet::SheetTitles(r.YearX, r.MonthX, r.DeptId);
+    if (!existing.isEmpty()
+        && MessageSink().show(MsgKind::Question, kInfoCaption,
+                              QStringLiteral("\r\n%1年%2月已有这些部门的工资表: %3.\r\n"
+                                             "新工资表不含已在其中发放的职员. 确定要再新建一张吗?\t")
+                                  .arg(r.YearX).arg(r.MonthX).arg(existing.join(QStringLiteral(", "))),
+                              MsgButtons::YesNo) != MsgResult::Yes) {
+        edtMonth1->setFocus();
+        return false;
+    }
     r.DeptCode = m_deptCode;
     r.DeptName = m_deptName;
     r.Title = edtTitle1->text();

@@ -99,7 +99,9 @@ QString TgzRightsFrm::selectedLogin() const
     return item ? item->text() : QString();
 }
 
-// An operator seen for the first time gets an entry seeing every department.
+// An operator without rights of his own is shown as he is: seeing the
+// sheets of no department (the listed ones, none listed), so that 确定
+// without a change grants him nothing.
 void TgzRightsFrm::operatorChanged()
 {
     const QString login = selectedLogin();
@@ -112,10 +114,7 @@ void TgzRightsFrm::operatorChanged()
         rbAll1->setAutoExclusive(true);
     } else {
         lblTitle1->setText(QStringLiteral("为操作员 %1 指定工资表的查看范围").arg(login));
-        const qsizetype before = m_rights.size();
         const int at = Tgz_operatordeptSet::EntryOf(m_rights, login);
-        if (m_rights.size() > before)
-            m_rights[at].AllDepts = true;
         (m_rights.at(at).AllDepts ? rbAll1 : rbListed1)->setChecked(true);
     }
     m_showing = false;

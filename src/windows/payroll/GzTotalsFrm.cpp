@@ -63,12 +63,8 @@ void fillGridMenus(TqxGridcx *grid, QMenu *exportMenu, QMenu *setupMenu)
     setupMenu->clear();
     if (!grid)
         return;
-    for (QAction *a : {grid->ActionExport2Excel, grid->ActionExport2Html})
-        if (a)
-            exportMenu->addAction(a);
-    for (QAction *a : {grid->ActionColVisible, grid->ActionTableStyleSave})
-        if (a)
-            setupMenu->addAction(a);
+    grid->AddExportActions(exportMenu);
+    grid->AddSetupActions(setupMenu);
 }
 
 QProgressBar *progressBar(QWidget *parent)
@@ -100,9 +96,7 @@ TgzTotalByMonthFrm::TgzTotalByMonthFrm(QWidget *parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *top = new QWidget(this);
@@ -174,7 +168,7 @@ TgzTotalByMonthFrm::TgzTotalByMonthFrm(QWidget *parent)
     ToolBar1->addSeparator();
     actExit1 = act(QStringLiteral(" 退出 "), "actExit1");
     connect(actPrint1, &QAction::triggered, this,
-            [this] { RunCommand([this] { PrintReport({m_totals->DataSet()}, 36, this); }); });
+            [this] { RunCommand([this] { PrintGrid(grdTotals1, 36, this); }); });
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
     SizeForScreen(this, QSize(900, 600));
 }
@@ -244,9 +238,7 @@ TgzTotalByItemFrm::TgzTotalByItemFrm(QWidget *parent) : TWinFrm(parent, QStringL
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *top = new QWidget(this);
@@ -325,7 +317,7 @@ TgzTotalByItemFrm::TgzTotalByItemFrm(QWidget *parent) : TWinFrm(parent, QStringL
     connect(actPrint1, &QAction::triggered, this, [this] {
         RunCommand([this] {
             if (Tab *t = m_tabs.value(Tabs1->currentIndex()))
-                PrintReport({t->set->DataSet()}, 40000 + t->set->Acount().Id, this);
+                PrintGrid(t->grid, 40000 + t->set->Acount().Id, this);
         });
     });
     connect(Tabs1, &QTabWidget::currentChanged, this, [this] { tabSwitched(); });

@@ -30,9 +30,7 @@ TgzJJDailyFrm::TgzJJDailyFrm(QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
 
     auto *top = new QHBoxLayout;
@@ -149,4 +147,4 @@ void TgzJJDailyFrm::QueryClick()
     list->show();
 }
 
-void TgzJJDailyFrm::PrintClick() { PrintReport({m_daily->DataSet()}, kPrintGroup, this); }
+void TgzJJDailyFrm::PrintClick() { PrintGrid(grdDays1, kPrintGroup, this); }

@@ -79,7 +79,8 @@ THintFra::THintFra(QWidget *parent) : QFrame(parent)
     ListBox1->setResizeMode(QListView::Adjust);
     ListBox1->setUniformItemSizes(true);
     box->addWidget(ListBox1, 1);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+    // One click opens a reminder (the strip reads like a row of links).
+    connect(ListBox1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { OpenLine(ListBox1->row(item)); });
 }
 

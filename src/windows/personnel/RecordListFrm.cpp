@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,7 +26,13 @@
 
 namespace {
 
-constexpr int kPerRow = 3;   // filter controls in a row of the panel
+// Filter controls in a row of the panel: three on a screen of 1024 pixels
+// or more, two on a smaller one (a row of three date ranges would not fit).
+int perRow(const QWidget *w)
+{
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen && screen->availableGeometry().width() < 1024 ? 2 : 3;
+}
 
 QWidget *makeControl(const TListFilter &f, QWidget *parent)
 {
@@ -122,9 +129,7 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1 = NewTextToolBar(this, QStringLiteral("ToolBar1"));
     box->addWidget(ToolBar1);
     box->addWidget(buildFilters());
 
@@ -185,11 +190,7 @@ TRecordListFrm::TRecordListFrm(const TRecordListDef &def, IRecordListOps *ops, Q
     for (QAction *a : {actEdit1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    for (QAction *a : {actExport1, actPrint1, actSetup1}) {
-        ToolBar1->addAction(a);
-        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)); b && a->menu())
-            b->setPopupMode(QToolButton::InstantPopup);
-    }
+    AddToolActions(ToolBar1, {actExport1, actPrint1, actSetup1});
     if (!def.Actions.isEmpty()) {
         ToolBar1->addSeparator();
         for (const TListAction &extra : def.Actions) {
@@ -237,6 +238,7 @@ QWidget *TRecordListFrm::buildFilters()
     auto *moreGrid = new QGridLayout(m_moreRows);
     moreGrid->setContentsMargins(0, 0, 0, 0);
     int index = 0;
+    const int kPerRow = perRow(this);
     for (const TListFilter &f : std::as_const(m_def.Filters)) {
         QGridLayout *grid = index < kPerRow ? firstGrid : moreGrid;
         QWidget *owner = index < kPerRow ? firstRow : m_moreRows;

@@ -5,6 +5,7 @@
 #include "personnel/EmployeeCount.h"
 #include "personnel/Employees.h"
 #include "personnel/Registers.h"
+#include "data/RecordSetModel.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,9 +168,16 @@ void TStatisticianFrm::ChooseAttribute(int index)
         m_series->append(label, count);
     }
     ds->EnableControls();
-    for (QPieSlice *slice : m_series->slices())
-        slice->setLabelVisible(slice->value() > 0);
+    // Labels outside with their lines, none for the thinnest slices (the
+    // legend names them): labels of small neighbours would overlap.
+    const double total = m_series->sum();
+    for (QPieSlice *slice : m_series->slices()) {
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelVisible(slice->value() > 0 && total > 0 && slice->value() / total >= 0.03);
+    }
     m_chart->setTitle(caption);
+    if (ds->IsEmpty() && m_count->IsAgeAttribute(caption))
+        m_chart->setTitle(S("还没有年龄段: 请点击工具栏上的\"设置\", 添加年龄段后再统计."));
     PageControl1->setTabText(0, caption);
     if (!ds->IsEmpty())
         ds->First();
@@ -231,6 +240,12 @@ void TAgecountFrm::AddBand()
     m_bands->AgemaxField()->SetValue(30);
     m_bands->QtyField()->SetValue(0);
     ds->Post();
+    // The cursor and the cell editor go to the new band's name, so that
+    // what is typed next names it (and overwrites no other band).
+    const int row = ds->RecNo() >= 0 ? ds->RecNo() : ds->RecordCount() - 1;
+    const int column = Grid1->Model()->columnOf(m_bands->ItemNameField()->FieldName());
+    Grid1->View()->setFocus();
+    Grid1->View()->setCurrentIndex(Grid1->Model()->index(row, qMax(0, column)));
 }
 
 void TAgecountFrm::DeleteBand() { m_bands->RemoveBand(); }
