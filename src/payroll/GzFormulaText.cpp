@@ -53,13 +53,31 @@ QString TGzFormulaText::ReplaceAll(const QString &text, const QString &token, co
     return out;
 }
 
+QString TGzFormulaText::PerCent(const QString &text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    bool quoted = false;   // a doubled quote inside a text closes and reopens it
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('%') && !quoted)
+            out += QStringLiteral("/100");
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString TGzFormulaText::Substitute(const QString &formula, const QList<RGzFormulaTerm> &earlier,
                                    const RGzFormulaRow &row)
 {
     QString s = formula;
     for (const RGzFormulaTerm &t : earlier)
         s = ReplaceAll(s, t.Label, ValueText(t.Value));
-    s.replace(QLatin1Char('%'), QStringLiteral("/100"));
+    s = PerCent(s);
     s = ReplaceAll(s, QStringLiteral("[AgeOfWork]"),
                    row.AgeOfWork.isNull() || !row.AgeOfWork.isValid() ? QStringLiteral("0")
                                                                      : QString::number(row.AgeOfWork.toInt()));

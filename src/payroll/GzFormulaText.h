@@ -6,7 +6,8 @@
 //      its value; an empty value is "0", a number is written in its shortest
 //      form with up to 15 significant digits and "." as decimal point, a
 //      text is inserted as it stands;
-//   2. "%" by "/100";
+//   2. "%" outside quoted texts by "/100" (a per cent belongs to a number;
+//      inside a text, as in a LIKE pattern, it stays);
 //   3. "[AgeOfWork]" ("0" when empty), "[YearX]", "[MonthX]";
 //   4. "[Duty]" and "[EmployType]" as quoted texts (quotes doubled);
 //   5. "[Jijian]" ("0" when empty).
@@ -42,4 +43,6 @@ public:
     static QString ValueText(const QVariant &v);
     // Every occurrence of token in text by value, with the minus rule above.
     static QString ReplaceAll(const QString &text, const QString &token, const QString &value);
+    // Step 2: every "%" that stands outside a quoted text by "/100".
+    static QString PerCent(const QString &text);
 };

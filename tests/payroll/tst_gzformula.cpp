@@ -173,6 +173,9 @@ private Q_SLOTS:
         QTest::newRow("shorter name first eats the longer") << "甲1+乙" << plain << "1001+3";
         QTest::newRow("case-sensitive") << "a+乙" << plain << "a+3";
         QTest::newRow("per cent") << "甲*10%" << plain << "100*10/100";
+        QTest::newRow("per cent inside a text stays")
+            << "iif([Duty] like '经%', 甲*10%, 0) + iif('50%' = '甲%', 1, 0)" << plain
+            << "iif('经''理' like '经%', 100*10/100, 0) + iif('50%' = '100%', 1, 0)";
         QTest::newRow("empty value is 0") << "乙+甲" << QVariantList{QVariant(), 1.0, QVariant()} << "0+0";
         QTest::newRow("empty text is 0") << "甲" << QVariantList{QString(), 1.0, 2.0} << "0";
         QTest::newRow("shortest number") << "甲" << QVariantList{2.10, 0.0, 0.0} << "2.1";
