@@ -202,13 +202,24 @@ void TgzAccountableSet::setSlot(RowSlots &slots, int item, const QVariant &value
         ++slots.notFinite;
 }
 
-void TgzAccountableSet::loadSlots(int row, RowSlots &slots) const
+void TgzAccountableSet::loadSlots(int row, RowSlots &slots, bool calculatedToo) const
 {
     const int n = int(m_items.size());
     slots.notFinite = 0;
     std::fill(slots.numbers.begin(), slots.numbers.end(), 0.0);
-    for (int j = 0; j < n; ++j)
-        setSlot(slots, j, itemValue(row, m_items.at(j)));
+    for (int j = 0; j < n; ++j) {
+        const Item &item = m_items.at(j);
+        if (item.calc && !calculatedToo)
+            continue;   // worked out before any later item reads it
+        const TField *field = item.shown();
+        if (field->Kind() == TFieldKind::Float) {
+            // As the typed value reads, without building it.
+            const QVariant raw = m_dataSet.RawValue(row, field);
+            setSlot(slots, j, raw.isNull() || !raw.isValid() ? QVariant() : raw);
+        } else {
+            setSlot(slots, j, m_dataSet.Value(row, field));
+        }
+    }
     const QVariant age = m_dataSet.Value(row, m_ageOfWork);
     slots.numbers[size_t(n + TGzCompiledFormula::AgeOfWork)] = age.isNull() ? 0 : age.toInt();
     slots.numbers[size_t(n + TGzCompiledFormula::YearX)] = m_dataSet.Value(row, m_yearX).toInt();
@@ -222,12 +233,14 @@ void TgzAccountableSet::loadSlots(int row, RowSlots &slots) const
     slots.texts[size_t(n + TGzCompiledFormula::EmployType)] = m_dataSet.Value(row, m_employType).toString();
 }
 
-QVariantList TgzAccountableSet::inputsOf(int row) const
+// The input items as the formulas see them (an empty value and 0 alike).
+QVariantList TgzAccountableSet::inputsOf(const RowSlots &slots) const
 {
     QVariantList values;
-    for (const Item &item : m_items) {
-        if (!item.calc)
-            values << m_dataSet.Value(row, item.stored);
+    values.reserve(m_items.size());
+    for (int j = 0; j < m_items.size(); ++j) {
+        if (!m_items.at(j).calc)
+            values << (slots.isText[size_t(j)] ? QVariant(slots.texts[size_t(j)]) : QVariant(slots.numbers[size_t(j)]));
     }
     return values;
 }
@@ -248,14 +261,14 @@ void TgzAccountableSet::CalculateAll()
     try {
         for (int r = 0; r < count; ++r) {
             const QVariant age = ageOfWork(r);
-            loadSlots(r, slots);
+            loadSlots(r, slots, false);
             slots.numbers[size_t(n + TGzCompiledFormula::AgeOfWork)] = age.isNull() ? 0 : age.toInt();
+            m_inputs.insert(m_dataSet.BookmarkAt(r), inputsOf(slots));
             m_dataSet.SetRecNo(r);
             m_dataSet.Edit();
             m_ageOfWork->SetValue(age);
             calcItems(r, slots, nullptr);
             m_dataSet.Post();
-            m_inputs.insert(m_dataSet.BookmarkAt(r), inputsOf(r));
         }
     } catch (...) {
         m_dataSet.Cancel();
@@ -280,7 +293,9 @@ void TgzAccountableSet::CalcRow(int row)
     const TBookmark bookmark = m_dataSet.BookmarkAt(row);
     const auto known = m_inputs.constFind(bookmark);
     const bool all = known == m_inputs.constEnd() || m_useStored;
-    const QVariantList now = inputsOf(row);
+    RowSlots slots(m_items);
+    loadSlots(row, slots, true);
+    const QVariantList now = inputsOf(slots);
     int k = 0;
     for (int j = 0; j < n; ++j) {
         if (m_items.at(j).calc)
@@ -308,8 +323,6 @@ void TgzAccountableSet::CalcRow(int row)
             forgetFailure(i, row);
     }
     const int firstError = int(m_errors.size());
-    RowSlots slots(m_items);
-    loadSlots(row, slots);
     const int current = m_dataSet.RecNo();
     m_dataSet.SetRecNo(row);
     m_dataSet.Edit();

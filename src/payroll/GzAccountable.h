@@ -124,9 +124,9 @@ private:
     QVariant cellOf(int item, int row, const TFxValue &value);
     void fail(int item, int row, const QString &message);
     void forgetFailure(int item, int row);
-    void loadSlots(int row, RowSlots &slots) const;
+    void loadSlots(int row, RowSlots &slots, bool calculatedToo) const;
     void setSlot(RowSlots &slots, int item, const QVariant &value) const;
-    QVariantList inputsOf(int row) const;
+    QVariantList inputsOf(const RowSlots &slots) const;
     void writeCell(int row, TField *field, const QVariant &value);
     QVariant ageOfWork(int row) const;
     void reportErrors(int from);
@@ -139,7 +139,7 @@ private:
     QList<RGzCalcError> m_errors;
     QSet<qint64> m_failed;   // item index << 32 | row
     // The input items' values of each row (by bookmark) when it was last
-    // worked out: what an edit changed.
+    // worked out, as the formulas see them: what an edit changed.
     QHash<TBookmark, QVariantList> m_inputs;
     int m_textPathCells = 0;
     TField *m_empName = nullptr;
