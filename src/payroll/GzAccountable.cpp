@@ -148,6 +148,23 @@ void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode,
 
 QVariant TgzAccountableSet::ageOfWork(int row) const
 {
+    // A join date stored as a midnight text gives its year without a
+    // date-time being built (which costs a time zone lookup a row).
+    const QVariant raw = m_dataSet.RawValue(row, m_joindate);
+    if (raw.metaType().id() == QMetaType::QString) {
+        const QString t = raw.toString();
+        if (t.size() == 10 || (t.size() == 19 && t.endsWith(QLatin1String(" 00:00:00")))) {
+            bool digits = t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-');
+            for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && t.at(k).isDigit() && t.at(k).unicode() < 128;
+            if (digits) {
+                const QDate date(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+                if (!date.isValid())
+                    return {};
+                return m_dataSet.Value(row, m_yearX).toInt() - date.year() + 1;
+            }
+        }
+    }
     const QVariant join = m_dataSet.Value(row, m_joindate);
     if (join.isNull() || !join.toDateTime().isValid())
         return {};
