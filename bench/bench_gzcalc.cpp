@@ -275,14 +275,19 @@ void run(const QString &label, int n)
     set.OpenRows(b.month, QString(), false);
     const double openMs = c.ms();
     const qint64 openStatements = c.count();
-    // The calculation alone, over the loaded rows.
-    c.start();
-    set.CalculateAll();
-    const double calcMs = c.ms();
-    const qint64 calcStatements = c.count();
+    // The calculation alone, over the loaded rows, and its floors: the
+    // best of three runs each, the machine being shared.
+    double calcMs = 1e300, arraysMs = 1e300, handMs = 1e300;
+    qint64 calcStatements = 0;
     double arraysSum = 0, handSum = 0;
-    const double arraysMs = arraysFloor(set, b, &arraysSum);
-    const double handMs = handFloor(set, b, &handSum);
+    for (int run = 0; run < 3; ++run) {
+        c.start();
+        set.CalculateAll();
+        calcMs = qMin(calcMs, c.ms());
+        calcStatements += c.count();
+        arraysMs = qMin(arraysMs, arraysFloor(set, b, &arraysSum));
+        handMs = qMin(handMs, handFloor(set, b, &handSum));
+    }
 
     c.start();
     set.SetValue(n / 2, QStringLiteral("f%1").arg(b.itemIds.first()), 8888.88);
@@ -329,7 +334,7 @@ void run(const QString &label, int n)
     std::printf("  create:      %.0f ms in %lld statements for %d rows (floor INSERT...SELECT %.0f ms; ratio %.1f)\n", createMs,
                 createStatements, made.Rows, floorCreateMs, createMs / floorCreateMs);
     std::printf("  open (load + work out): %.0f ms in %lld statements\n", openMs, openStatements);
-    std::printf("  calculation: %.1f ms in %lld statements; compiled trees over arrays %.1f ms (ratio %.2f); "
+    std::printf("  calculation (best of 3): %.1f ms in %lld statements; compiled trees over arrays %.1f ms (ratio %.2f); "
                 "hand-written C++ %.2f ms (arrays / hand-written %.1f); net pay sums %.2f / %.2f\n",
                 calcMs, calcStatements, arraysMs, calcMs / arraysMs, handMs, arraysMs / handMs, arraysSum, handSum);
     std::printf("  one edit:    %.1f ms in %lld statements; moving through all rows: %lld statements\n", editMs,

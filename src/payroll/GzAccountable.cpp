@@ -273,6 +273,7 @@ void TgzAccountableSet::CalculateAll()
         return;
     const int n = int(m_items.size());
     RowSlots slots(m_items);
+    m_inputs.reserve(count);
     const int current = m_dataSet.RecNo();
     m_dataSet.DisableControls();
     try {
