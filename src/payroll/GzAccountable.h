@@ -52,8 +52,8 @@ public:
     // number) that depend on the values changed since it was last worked
     // out; every item for a row not worked out before.
     void CalcRow(int row);
-    // Writes an item value or the net pay of a row and works the row out
-    // again; fixed fields are refused (EError).
+    // Writes an item value or the net pay of a row and works out again the
+    // items that depend on it (CalcRow); fixed fields are refused (EError).
     void SetValue(int row, const QString &fieldName, const QVariant &value);
 
     // The cells that failed in the last calculation, each once.  The failures
