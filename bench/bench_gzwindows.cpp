@@ -1,8 +1,9 @@
 // The salary windows on a large company (offscreen): the salary table window
 // opening a sheet of N rows (to the first painted grid), one typed value with
 // its recalculation, scrolling through every row, saving; then the monthly
-// totals over 24 sheets of N employees.  Each against its floor: the data
-// set alone, and the bare grouped sum the totals are built on.
+// totals over 24 sheets of N employees.  Each against its floor: the sheet's
+// rows loaded into a data set, and the bare grouped sum the totals are built
+// on.
 //
 //   bench_gzwindows [N]          SQLite in a temporary directory (N=10000)
 //
@@ -62,11 +63,16 @@ void run(int n)
     const GzFixture::Built b = GzFixture::Build(n, 20261213);
     std::printf("SQLite N=%d fixture %.0f ms\n", n, c.ms());
 
-    // Floor: the sheet's data set opened and worked out, nothing shown.
-    TgzAccountableSet floor(b.account);
+    // Floor: the sheet's rows loaded into a data set by the sheet's own
+    // statement, nothing worked out and nothing shown.
+    TgzAccountableSet sheet(b.account);
+    sheet.OpenRows(b.month, QString(), false);
+    TRecordSet floor;
     c.start();
-    floor.OpenRows(b.month, QString(), false);
+    floor.Open(sheet.SqlText(), sheet.Params());
     const double floorOpenMs = c.ms();
+    sheet.Close();
+    floor.Close();
 
     auto *frm = new TgzAccountableFrm;
     frm->resize(1280, 1024);
@@ -106,7 +112,7 @@ void run(int n)
     frm->close();
     QCoreApplication::processEvents();
 
-    std::printf("  open sheet to first paint: %.0f ms in %lld statements (data set alone %.0f ms; ratio %.2f)\n", openMs,
+    std::printf("  open sheet to first paint: %.0f ms in %lld statements (rows loaded into a data set %.0f ms; ratio %.2f)\n", openMs,
                 openStatements, floorOpenMs, openMs / floorOpenMs);
     std::printf("  one typed value with recalculation and repaint: %.1f ms in %lld statements\n", editMs, editStatements);
     std::printf("  scrolling %d pages: %.0f ms (%.2f ms a page) in %lld statements\n", pages, scrollMs, scrollMs / qMax(1, pages),

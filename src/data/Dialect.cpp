@@ -25,11 +25,46 @@ QString TDialect::canonicalDateTime(const QDateTime &dt)
     return dt.toString(kCanonicalFormat);
 }
 
+namespace {
+
+// The canonical form read by hand: the format parser costs some ten
+// microseconds a value, which a sheet of many rows feels.
+QDateTime canonicalQuickly(const QString &t)
+{
+    if (t.size() != 19)
+        return {};
+    int parts[6] = {};
+    static const int starts[6] = {0, 5, 8, 11, 14, 17};
+    static const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int p = 0; p < 6; ++p) {
+        int v = 0;
+        for (int k = starts[p]; k < starts[p] + lengths[p]; ++k) {
+            const char16_t c = t.at(k).unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            v = v * 10 + (c - u'0');
+        }
+        parts[p] = v;
+    }
+    if (t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')
+        || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':'))
+        return {};
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime TDialect::parseDateTime(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    if (const QDateTime quick = canonicalQuickly(t); quick.isValid())
+        return quick;
     QDateTime dt = QDateTime::fromString(t, kCanonicalFormat);
     if (dt.isValid())
         return dt;

@@ -291,7 +291,6 @@ PayrollSummary WritePayroll(quint32 seed, const QDate &today)
             // Worked out and saved as the salary window does; the net pay
             // is the net item.
             TgzAccountableSet sheet(sets[i]->account);
-            sheet.CalcInProgram = true;
             sheet.OpenRows(m, QString(), false);
             const QString net = QStringLiteral("f%1c").arg(sets[i]->netId);
             TField *netField = sheet.FieldByName(net);

@@ -6,8 +6,10 @@
 #include "data/qxLib.h"
 #include "payroll/GzAccounts.h"
 #include "payroll/GzFormula.h"
-#include "payroll/GzFormulaSql.h"
+#include "payroll/GzFormulaCompiled.h"
+#include "payroll/GzFormulaText.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,11 +130,14 @@ void TgzAccountfieldsSet::CheckFormula(const RgzAccountfield &r)
 {
     if (r.FieldFormula.trimmed().isEmpty())
         return;
+    // A trial in the program: numbers stand as 1, a text as it would when
+    // empty, the variables as a first-year row of this year's January.
+    QList<RGzSlotDef> items;
     QList<RGzFormulaTerm> earlier;
     for (const ItemRow &item : itemsInOrder(r.AcountId)) {
         if (item.id == r.Id)
             break;
-        // Numbers stand as 1; a text stands as it would when empty.
+        items << RGzSlotDef{item.label, item.type == 1};
         earlier << RGzFormulaTerm{item.label, item.type == 1 ? QVariant(QString()) : QVariant(1.0)};
     }
     RGzFormulaRow row;
@@ -140,14 +145,30 @@ void TgzAccountfieldsSet::CheckFormula(const RgzAccountfield &r)
     row.YearX = ClockToday().year();
     row.MonthX = 1;
     row.Jijian = 1.0;
-    const QString text = TGzFormulaText::Substitute(r.FieldFormula, earlier, row);
+    const int n = int(items.size());
+    const TGzCompiledFormula compiled = TGzCompiledFormula::Compile(r.FieldFormula, items, n);
     try {
-        const TGzFormula f = TGzFormula::Parse(text);
-        if (r.FieldType != 1 && f.type() == TFxType::Text)
+        TFxType type = TFxType::Null;
+        if (compiled.Compiled()) {
+            std::vector<double> numbers(size_t(n + TGzCompiledFormula::VarCount), 1.0);
+            std::vector<QString> texts(numbers.size(), QStringLiteral("0"));
+            std::unique_ptr<bool[]> isText(new bool[numbers.size()]());
+            for (int j = 0; j < n; ++j)
+                isText[size_t(j)] = items.at(j).IsText;
+            numbers[size_t(n + TGzCompiledFormula::YearX)] = row.YearX;
+            texts[size_t(n + TGzCompiledFormula::Duty)].clear();
+            texts[size_t(n + TGzCompiledFormula::EmployType)].clear();
+            isText[size_t(n + TGzCompiledFormula::Duty)] = true;
+            isText[size_t(n + TGzCompiledFormula::EmployType)] = true;
+            compiled.Evaluate({numbers.data(), texts.data(), isText.get()});
+            type = compiled.Type();
+        } else {
+            const TGzFormula f = TGzFormula::Parse(TGzFormulaText::Substitute(r.FieldFormula, earlier, row));
+            TGzFormulaEval::Evaluate(f);
+            type = f.type();
+        }
+        if (r.FieldType != 1 && type == TFxType::Text)
             throw EError(QStringLiteral("数字型项目的公式结果必须是数字"));
-        TGzFormulaSql::Select({&f});
-    } catch (const EDbError &e) {
-        throw EError(QStringLiteral("项目\"%1\"的公式无法计算: %2").arg(r.FieldLabel, e.driverMessage()));
     } catch (const EError &e) {
         throw EError(QStringLiteral("项目\"%1\"的%2").arg(r.FieldLabel, e.text()));
     }

@@ -6,10 +6,10 @@
 #include "data/qxLib.h"
 #include "payroll/GzAccountFields.h"
 #include "payroll/GzFormulaEval.h"
-#include "payroll/GzFormulaSql.h"
 #include "payroll/GzFormulaText.h"
 #include "payroll/GzRounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -87,6 +87,15 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
     for (const Item &item : std::as_const(m_items))
         if (item.label == m_jijian->DisplayLabel())
             m_jijian->SetVisible(false);
+
+    // Every formula read once for the sheet.
+    QList<RGzSlotDef> slots;
+    for (const Item &item : std::as_const(m_items))
+        slots << RGzSlotDef{item.label, item.type == 1};
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).calc)
+            m_items[i].compiled = TGzCompiledFormula::Compile(m_items.at(i).formula, slots, i);
+    }
 }
 
 bool TgzAccountableSet::IsAccountNumber(const QString &fieldName)
@@ -147,20 +156,32 @@ void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode,
                         "where 1=1 %2 order by m.YearX, m.MonthX, me.EmpDeptId, d.Id")
              .arg(m_account.Acountable, conditions, kept),
          params);
-    fillAgeOfWork();
     CalculateAll();
 }
 
-void TgzAccountableSet::fillAgeOfWork()
+QVariant TgzAccountableSet::ageOfWork(int row) const
 {
-    m_dataSet.DisableControls();
-    for (int r = 0; r < RecordCount(); ++r) {
-        const QVariant join = m_dataSet.Value(r, m_joindate);
-        if (join.isNull() || !join.toDateTime().isValid())
-            continue;
-        writeCell(r, m_ageOfWork, m_dataSet.Value(r, m_yearX).toInt() - join.toDateTime().date().year() + 1);
+    // A join date stored as a midnight text gives its year without a
+    // date-time being built (which costs a time zone lookup a row).
+    const QVariant raw = m_dataSet.RawValue(row, m_joindate);
+    if (raw.metaType().id() == QMetaType::QString) {
+        const QString t = raw.toString();
+        if (t.size() == 10 || (t.size() == 19 && t.endsWith(QLatin1String(" 00:00:00")))) {
+            bool digits = t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-');
+            for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && t.at(k).isDigit() && t.at(k).unicode() < 128;
+            if (digits) {
+                const QDate date(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+                if (!date.isValid())
+                    return {};
+                return m_dataSet.Value(row, m_yearX).toInt() - date.year() + 1;
+            }
+        }
     }
-    m_dataSet.EnableControls();
+    const QVariant join = m_dataSet.Value(row, m_joindate);
+    if (join.isNull() || !join.toDateTime().isValid())
+        return {};
+    return m_dataSet.Value(row, m_yearX).toInt() - join.toDateTime().date().year() + 1;
 }
 
 void TgzAccountableSet::writeCell(int row, TField *field, const QVariant &value)
@@ -176,183 +197,262 @@ QVariant TgzAccountableSet::itemValue(int row, const Item &item) const
     return m_dataSet.Value(row, item.shown());
 }
 
+// One row's slot values (GzFormulaCompiled.h): the items, then the
+// variables, each as the text substitution would write it.
+struct TgzAccountableSet::RowSlots {
+    explicit RowSlots(const QList<Item> &items)
+        : numbers(size_t(items.size() + TGzCompiledFormula::VarCount), 0.0),
+          texts(size_t(items.size() + TGzCompiledFormula::VarCount)),
+          isText(new bool[size_t(items.size() + TGzCompiledFormula::VarCount)]())
+    {
+        for (int j = 0; j < items.size(); ++j)
+            isText[size_t(j)] = items.at(j).type == 1;
+        isText[size_t(items.size() + TGzCompiledFormula::Duty)] = true;
+        isText[size_t(items.size() + TGzCompiledFormula::EmployType)] = true;
+    }
+    TFxSlots slots() const { return {numbers.data(), texts.data(), isText.get()}; }
+
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+    std::unique_ptr<bool[]> isText;
+    int notFinite = 0;   // numbers that are no finite number: the row goes through the text
+};
+
+void TgzAccountableSet::setSlot(RowSlots &slots, int item, const QVariant &value) const
+{
+    if (m_items.at(item).type == 1) {
+        slots.texts[size_t(item)] = TGzFormulaText::ValueText(value);
+        return;
+    }
+    double &number = slots.numbers[size_t(item)];
+    if (!std::isfinite(number))
+        --slots.notFinite;
+    number = value.isNull() ? 0.0 : TGzFormulaText::SubstitutedNumber(value.toDouble());
+    if (!std::isfinite(number))
+        ++slots.notFinite;
+}
+
+void TgzAccountableSet::loadSlots(int row, RowSlots &slots, bool calculatedToo) const
+{
+    const int n = int(m_items.size());
+    slots.notFinite = 0;
+    std::fill(slots.numbers.begin(), slots.numbers.end(), 0.0);
+    for (int j = 0; j < n; ++j) {
+        const Item &item = m_items.at(j);
+        if (item.calc && !calculatedToo)
+            continue;   // worked out before any later item reads it
+        const TField *field = item.shown();
+        if (field->Kind() == TFieldKind::Float) {
+            // As the typed value reads, without building it.
+            const QVariant raw = m_dataSet.RawValue(row, field);
+            setSlot(slots, j, raw.isNull() || !raw.isValid() ? QVariant() : raw);
+        } else {
+            setSlot(slots, j, m_dataSet.Value(row, field));
+        }
+    }
+    const QVariant age = m_dataSet.Value(row, m_ageOfWork);
+    slots.numbers[size_t(n + TGzCompiledFormula::AgeOfWork)] = age.isNull() ? 0 : age.toInt();
+    slots.numbers[size_t(n + TGzCompiledFormula::YearX)] = m_dataSet.Value(row, m_yearX).toInt();
+    slots.numbers[size_t(n + TGzCompiledFormula::MonthX)] = m_dataSet.Value(row, m_monthX).toInt();
+    const QVariant jijian = m_dataSet.Value(row, m_jijian);
+    double &j = slots.numbers[size_t(n + TGzCompiledFormula::Jijian)];
+    j = jijian.isNull() ? 0.0 : TGzFormulaText::SubstitutedNumber(jijian.toDouble());
+    if (!std::isfinite(j))
+        ++slots.notFinite;
+    slots.texts[size_t(n + TGzCompiledFormula::Duty)] = m_dataSet.Value(row, m_duty).toString();
+    slots.texts[size_t(n + TGzCompiledFormula::EmployType)] = m_dataSet.Value(row, m_employType).toString();
+}
+
+// The input items as the formulas see them (an empty value and 0 alike).
+QVariantList TgzAccountableSet::inputsOf(const RowSlots &slots) const
+{
+    QVariantList values;
+    values.reserve(m_items.size());
+    for (int j = 0; j < m_items.size(); ++j) {
+        if (!m_items.at(j).calc)
+            values << (slots.isText[size_t(j)] ? QVariant(slots.texts[size_t(j)]) : QVariant(slots.numbers[size_t(j)]));
+    }
+    return values;
+}
+
 void TgzAccountableSet::CalculateAll()
 {
-    QList<int> rows;
-    rows.reserve(RecordCount());
-    for (int r = 0; r < RecordCount(); ++r)
-        rows << r;
     m_errors.clear();
     m_failed.clear();
-    calculate(rows);
+    m_inputs.clear();
+    m_textPathCells = 0;
+    const int count = RecordCount();
+    if (count == 0)
+        return;
+    const int n = int(m_items.size());
+    RowSlots slots(m_items);
+    m_inputs.reserve(count);
+    const int current = m_dataSet.RecNo();
+    m_dataSet.DisableControls();
+    try {
+        for (int r = 0; r < count; ++r) {
+            const QVariant age = ageOfWork(r);
+            loadSlots(r, slots, false);
+            slots.numbers[size_t(n + TGzCompiledFormula::AgeOfWork)] = age.isNull() ? 0 : age.toInt();
+            m_inputs.insert(m_dataSet.BookmarkAt(r), inputsOf(slots));
+            m_dataSet.SetRecNo(r);
+            m_dataSet.Edit();
+            m_ageOfWork->SetValue(age);
+            calcItems(r, slots, nullptr);
+            m_dataSet.Post();
+        }
+    } catch (...) {
+        m_dataSet.Cancel();
+        m_dataSet.EnableControls();
+        throw;
+    }
+    if (current >= 0 && current < count)
+        m_dataSet.SetRecNo(current);
+    m_dataSet.EnableControls();
+    reportErrors(0);
 }
 
 void TgzAccountableSet::CalcRow(int row)
 {
-    // Earlier failures of this row are forgotten: it is worked out afresh.
-    for (auto it = m_errors.begin(); it != m_errors.end();) {
-        if (it->Row == row)
-            it = m_errors.erase(it);
-        else
-            ++it;
-    }
-    for (int i = 0; i < m_items.size(); ++i)
-        m_failed.remove(cellKey(i, row));
-    calculate({row});
-}
-
-void TgzAccountableSet::calculate(const QList<int> &rows)
-{
-    if (rows.isEmpty())
+    if (row < 0 || row >= RecordCount())
         return;
-    const int firstError = int(m_errors.size());
-    const int current = m_dataSet.RecNo();
-    m_dataSet.DisableControls();
-    try {
-        for (int i = 0; i < m_items.size(); ++i) {
-            if (m_items.at(i).calc)
-                calculateItem(i, rows);
-        }
-    } catch (...) {
-        m_dataSet.EnableControls();
-        throw;
+    const int n = int(m_items.size());
+    // The items whose values changed since the row was last worked out,
+    // then every calculated item that reads one of them or an item
+    // worked out again before it.
+    std::vector<char> dirty(size_t(n), 0);
+    const TBookmark bookmark = m_dataSet.BookmarkAt(row);
+    const auto known = m_inputs.constFind(bookmark);
+    const bool all = known == m_inputs.constEnd() || m_useStored;
+    RowSlots slots(m_items);
+    loadSlots(row, slots, true);
+    const QVariantList now = inputsOf(slots);
+    int k = 0;
+    for (int j = 0; j < n; ++j) {
+        if (m_items.at(j).calc)
+            continue;
+        dirty[size_t(j)] = all || known->value(k) != now.at(k);
+        ++k;
     }
-    if (current >= 0 && current < RecordCount())
-        m_dataSet.SetRecNo(current);
-    m_dataSet.EnableControls();
-    reportErrors(firstError);
-}
-
-void TgzAccountableSet::calculateItem(int index, const QList<int> &rows)
-{
-    const Item &item = m_items.at(index);
-    if (m_useStored) {
-        for (int r : rows)
-            writeCell(r, item.calc, m_dataSet.Value(r, item.stored));
-        return;
-    }
-    // Formulas read once per distinct text: rows with the same values share
-    // one column of the statement.
-    const int batch = BatchSize > 0 ? BatchSize : (gDatabase->Dialect().isServer() ? 500 : 50);
-    std::vector<std::unique_ptr<TGzFormula>> parsed;
-    QHash<QString, int> columnOfText;
-    QList<Pending> pending;
-    std::vector<const TGzFormula *> formulas;
-    auto flush = [&] {
-        if (!pending.isEmpty())
-            runBatch(index, pending, formulas);
-        pending.clear();
-        formulas.clear();
-        columnOfText.clear();
-        parsed.clear();
-    };
-    for (int r : rows) {
-        QList<RGzFormulaTerm> earlier;
-        earlier.reserve(index);
-        for (int j = 0; j < index; ++j)
-            earlier << RGzFormulaTerm{m_items.at(j).label, itemValue(r, m_items.at(j))};
-        RGzFormulaRow vars;
-        vars.AgeOfWork = m_dataSet.Value(r, m_ageOfWork);
-        vars.YearX = m_dataSet.Value(r, m_yearX).toInt();
-        vars.MonthX = m_dataSet.Value(r, m_monthX).toInt();
-        vars.Duty = m_dataSet.Value(r, m_duty).toString();
-        vars.EmployType = m_dataSet.Value(r, m_employType).toString();
-        vars.Jijian = m_dataSet.Value(r, m_jijian);
-        const QString text = TGzFormulaText::Substitute(item.formula, earlier, vars);
-        auto found = columnOfText.constFind(text);
-        if (found != columnOfText.constEnd()) {
-            pending << Pending{r, found.value()};
+    for (int i = 0; i < n; ++i) {
+        const Item &item = m_items.at(i);
+        if (!item.calc)
+            continue;
+        if (all) {
+            dirty[size_t(i)] = 1;
             continue;
         }
-        try {
-            parsed.push_back(std::make_unique<TGzFormula>(TGzFormula::Parse(text)));
-        } catch (const EError &e) {
-            fail(index, r, e.text());
-            continue;
-        }
-        const int column = int(formulas.size());
-        formulas.push_back(parsed.back().get());
-        columnOfText.insert(text, column);
-        pending << Pending{r, column};
-        if (int(formulas.size()) >= batch)
-            flush();
-    }
-    flush();
-}
-
-void TgzAccountableSet::runBatch(int index, const QList<Pending> &pending,
-                                 const std::vector<const TGzFormula *> &formulas)
-{
-    QList<QVariant> values;
-    QList<QString> errors;
-    if (CalcInProgram) {
-        for (const TGzFormula *f : formulas) {
-            const TFxValue v = TGzFormulaEval::Evaluate(*f);
-            values << (v.null ? QVariant() : v.type == TFxType::Text ? QVariant(v.text) : QVariant(v.number));
-        }
-    } else {
-        try {
-            values = TGzFormulaSql::SelectByShape(QList<const TGzFormula *>(formulas.begin(), formulas.end()));
-        } catch (const EDbError &) {
-            // One formula spoils the statement: each on its own, so that only
-            // the failing ones stay empty.
-            values.clear();
-            for (const TGzFormula *f : formulas) {
-                try {
-                    values << TGzFormulaSql::Select({f}).value(0);
-                    errors << QString();
-                } catch (const EDbError &e) {
-                    values << QVariant();
-                    errors << e.driverMessage();
-                }
+        for (int used : item.compiled.Uses()) {
+            if (used < n && dirty[size_t(used)]) {
+                dirty[size_t(i)] = 1;
+                break;
             }
         }
     }
-    for (const Pending &p : pending) {
-        if (!errors.isEmpty() && !errors.at(p.column).isEmpty())
-            fail(index, p.row, errors.at(p.column));
-        else
-            apply(index, p.row, formulas[size_t(p.column)]->type(), values.value(p.column));
+    for (int i = 0; i < n; ++i) {
+        if (m_items.at(i).calc && dirty[size_t(i)])
+            forgetFailure(i, row);
+    }
+    const int firstError = int(m_errors.size());
+    const int current = m_dataSet.RecNo();
+    m_dataSet.SetRecNo(row);
+    m_dataSet.Edit();
+    try {
+        calcItems(row, slots, &dirty);
+    } catch (...) {
+        m_dataSet.Cancel();
+        throw;
+    }
+    m_dataSet.Post();
+    if (current >= 0 && current < RecordCount() && current != row)
+        m_dataSet.SetRecNo(current);
+    m_inputs.insert(bookmark, now);
+    reportErrors(firstError);
+}
+
+// The calculated fields of the row being edited.
+void TgzAccountableSet::calcItems(int row, RowSlots &slots, const std::vector<char> *only)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items.at(i);
+        if (!item.calc || (only && !(*only)[size_t(i)]))
+            continue;
+        const QVariant cell = m_useStored ? m_dataSet.Value(row, item.stored) : evaluate(i, row, slots);
+        item.calc->SetValue(cell);
+        setSlot(slots, i, cell);
     }
 }
 
-void TgzAccountableSet::apply(int index, int row, TFxType type, const QVariant &value)
+QVariant TgzAccountableSet::evaluate(int index, int row, const RowSlots &slots)
 {
     const Item &item = m_items.at(index);
-    QVariant cell;
-    if (item.type == 1) {
-        if (!value.isNull()) {
-            const QString text = type == TFxType::Text ? value.toString() : TGzFormulaText::NumberText(value.toDouble());
-            if (text != QLatin1String("0"))
-                cell = text;
-        }
-    } else {
-        if (type == TFxType::Text) {
-            fail(index, row, QStringLiteral("数字型项目的公式结果必须是数字"));
-            return;
-        }
-        if (value.isNull()) {
-            fail(index, row, QStringLiteral("计算结果为空(例如除数为零)"));
-            return;
-        }
-        const double d = value.toDouble();
-        if (!std::isfinite(d)) {
-            fail(index, row, QStringLiteral("计算结果不是有效的数字"));
-            return;
-        }
-        cell = TGzRounding::CalculatedValue(d, item.decimals);
+    const TFxSlots values = slots.slots();
+    if (item.compiled.Compiled() && slots.notFinite == 0 && !item.compiled.RowNeedsText(values))
+        return cellOf(index, row, item.compiled.Evaluate(values));
+    // The formula read with this row's values written into its text (the
+    // slots hold them as they are written).
+    ++m_textPathCells;
+    const int n = int(m_items.size());
+    QList<RGzFormulaTerm> earlier;
+    earlier.reserve(index);
+    for (int j = 0; j < index; ++j) {
+        earlier << RGzFormulaTerm{m_items.at(j).label, values.isText[j] ? QVariant(values.texts[j]) : QVariant(values.numbers[j])};
     }
-    writeCell(row, item.calc, cell);
+    RGzFormulaRow vars;
+    vars.AgeOfWork = int(values.numbers[n + TGzCompiledFormula::AgeOfWork]);
+    vars.YearX = int(values.numbers[n + TGzCompiledFormula::YearX]);
+    vars.MonthX = int(values.numbers[n + TGzCompiledFormula::MonthX]);
+    vars.Jijian = values.numbers[n + TGzCompiledFormula::Jijian];
+    vars.Duty = values.texts[n + TGzCompiledFormula::Duty];
+    vars.EmployType = values.texts[n + TGzCompiledFormula::EmployType];
+    try {
+        const TGzFormula f = TGzFormula::Parse(TGzFormulaText::Substitute(item.formula, earlier, vars));
+        return cellOf(index, row, TGzFormulaEval::Evaluate(f));
+    } catch (const EError &e) {
+        fail(index, row, e.text());
+        return {};
+    }
+}
+
+QVariant TgzAccountableSet::cellOf(int index, int row, const TFxValue &value)
+{
+    const Item &item = m_items.at(index);
+    if (item.type == 1) {
+        if (value.null)
+            return {};
+        const QString text = value.type == TFxType::Text ? value.text : TGzFormulaText::NumberText(value.number);
+        return text == QLatin1String("0") ? QVariant() : QVariant(text);
+    }
+    if (value.type == TFxType::Text) {
+        fail(index, row, QStringLiteral("数字型项目的公式结果必须是数字"));
+        return {};
+    }
+    if (value.null) {
+        fail(index, row, QStringLiteral("计算结果为空(例如除数为零)"));
+        return {};
+    }
+    if (!std::isfinite(value.number)) {
+        fail(index, row, QStringLiteral("计算结果不是有效的数字"));
+        return {};
+    }
+    return TGzRounding::CalculatedValue(value.number, item.decimals);
 }
 
 void TgzAccountableSet::fail(int index, int row, const QString &message)
 {
-    writeCell(row, m_items.at(index).calc, QVariant());
     const qint64 key = cellKey(index, row);
     if (m_failed.contains(key))
         return;
     m_failed.insert(key);
     m_errors << RGzCalcError{m_items.at(index).label, m_dataSet.Value(row, m_empName).toString(), row, message};
+}
+
+void TgzAccountableSet::forgetFailure(int index, int row)
+{
+    if (!m_failed.remove(cellKey(index, row)))
+        return;
+    const QString &label = m_items.at(index).label;
+    m_errors.removeIf([&](const RGzCalcError &e) { return e.Row == row && e.ItemLabel == label; });
 }
 
 void TgzAccountableSet::reportErrors(int from)
@@ -410,7 +510,7 @@ void TgzAccountableSet::SaveValues()
         for (const Item &item : std::as_const(m_items)) {
             QVariant v = itemValue(r, item);
             if (item.type != 1 && !v.isNull())
-                v = TGzRounding::FormatDecimals(v.toDouble(), item.decimals).toDouble();
+                v = TGzRounding::Rounded(v.toDouble(), item.decimals);
             params << DBParam(QStringLiteral("f%1").arg(item.id), v);
         }
         params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));

@@ -1,17 +1,17 @@
 #pragma once
 // The salary table of one account set as the salary windows show it: one row
 // per employee-month with the employee's frozen data, the items as columns
-// and the calculated items worked out by the database.
+// and the calculated items worked out in the program.
 //
-// Calculated values are kept with the rows: they are worked out when rows
-// are opened (item by item in calculation order, a few hundred rows per
-// statement; a statement the engine refuses is repeated row by row, so only
-// the failing cells stay empty) and again for a row when one of its values
-// is edited.  Moving through the rows runs no statement.
+// Each formula is compiled once per sheet (GzFormulaCompiled.h); opening
+// the rows loads them with one statement and works every calculated item
+// out in one pass over them.  Calculated values are kept with the rows; an
+// edit works out again only the items of its row that depend on the edited
+// value, directly or through other items.  No calculation runs a statement.
 
 #include "data/RecordSet.h"
 #include "payroll/GzAccounts.h"
-#include "payroll/GzFormula.h"
+#include "payroll/GzFormulaCompiled.h"
 #include "payroll/GzMonths.h"
 #include "personnel/EmployeeRecords.h"
 
@@ -51,22 +51,20 @@ public:
 
     // Works every calculated item out for every row.
     void CalculateAll();
-    // Works the calculated items of one row (a visible row number) out.
+    // Works out again the calculated items of one row (a visible row
+    // number) that depend on the values changed since it was last worked
+    // out; every item for a row not worked out before.
     void CalcRow(int row);
-    // Writes an item value or the net pay of a row and works the row out
-    // again; fixed fields are refused (EError).
+    // Writes an item value or the net pay of a row and works out again the
+    // items that depend on it (CalcRow); fixed fields are refused (EError).
     void SetValue(int row, const QString &fieldName, const QVariant &value);
 
     // The cells that failed in the last calculation, each once.  The failures
     // of one calculation are also shown together in one message.
     const QList<RGzCalcError> &CalcErrors() const { return m_errors; }
-    // Rows per statement in CalculateAll; 0: 500 on the server, where each
-    // statement is a round trip, and 50 on the embedded engine, whose time
-    // to prepare a statement grows with the square of its parameters.
-    int BatchSize = 0;
-    // Works the formulas out in the program instead of on the database (the
-    // same values; for checks and as the benchmark's lower bound).
-    bool CalcInProgram = false;
+    // How many cells of the last calculations went through the text
+    // substitution instead of the compiled formula (for tests).
+    int TextPathCells() const { return m_textPathCells; }
 
     // Writes the items, the gross total and the net pay of every row, row by
     // row in one transaction: at the first failure the rows before it stay
@@ -123,20 +121,21 @@ private:
         bool isTotal = false;
         TField *stored = nullptr;
         TField *calc = nullptr;      // null for an input item
+        TGzCompiledFormula compiled;
         TField *shown() const { return calc ? calc : stored; }
     };
-    struct Pending {
-        int row;
-        int column;   // in the statement; rows with the same text share one
-    };
+    struct RowSlots;
 
-    void calculate(const QList<int> &rows);
-    void calculateItem(int item, const QList<int> &rows);
-    void runBatch(int item, const QList<Pending> &pending, const std::vector<const TGzFormula *> &formulas);
-    void apply(int item, int row, TFxType type, const QVariant &value);
+    void calcItems(int row, RowSlots &slots, const std::vector<char> *only);
+    QVariant evaluate(int item, int row, const RowSlots &slots);
+    QVariant cellOf(int item, int row, const TFxValue &value);
     void fail(int item, int row, const QString &message);
+    void forgetFailure(int item, int row);
+    void loadSlots(int row, RowSlots &slots, bool calculatedToo) const;
+    void setSlot(RowSlots &slots, int item, const QVariant &value) const;
+    QVariantList inputsOf(const RowSlots &slots) const;
     void writeCell(int row, TField *field, const QVariant &value);
-    void fillAgeOfWork();
+    QVariant ageOfWork(int row) const;
     void reportErrors(int from);
     QVariant itemValue(int row, const Item &item) const;
 
@@ -146,6 +145,10 @@ private:
     bool m_useStored = false;
     QList<RGzCalcError> m_errors;
     QSet<qint64> m_failed;   // item index << 32 | row
+    // The input items' values of each row (by bookmark) when it was last
+    // worked out, as the formulas see them: what an edit changed.
+    QHash<TBookmark, QVariantList> m_inputs;
+    int m_textPathCells = 0;
     TField *m_empName = nullptr;
     TField *m_ageOfWork = nullptr;
     TField *m_joindate = nullptr;

@@ -4,7 +4,7 @@
 
 #include "payroll/GzFormula.h"
 #include "payroll/GzFormulaEval.h"
-#include "payroll/GzFormulaSql.h"
+#include "payroll/GzFormulaCompiled.h"
 #include "payroll/GzFormulaText.h"
 #include "payroll/GzRounding.h"
 #include "payroll/GzAccountFields.h"

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class TokKind { Number, Text, Name, Op, End };
+enum class TokKind { Number, Text, Name, Op, Slot, End };
 
 struct Token {
     TokKind kind = TokKind::End;
@@ -22,7 +22,7 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-QList<Token> tokenize(const QString &s)
+QList<Token> tokenize(const QString &s, bool markers)
 {
     if (s.size() > TGzFormula::MaxLength)
         refuse(QStringLiteral("公式长度超过 %1 个字符").arg(TGzFormula::MaxLength));
@@ -38,6 +38,9 @@ QList<Token> tokenize(const QString &s)
         const QChar c = s.at(i);
         const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
         if (c.isSpace()) {
+            ++i;
+        } else if (markers && TGzFormula::IsMarker(c)) {
+            add(TokKind::Slot, QString(c), TGzFormula::SlotOf(c));
             ++i;
         } else if (c == QLatin1Char('\'')) {
             QString value;
@@ -149,10 +152,14 @@ TFxFunc TGzFormula::FunctionOf(const QString &name) { return functionNames().val
 // The recursive-descent reader; it types every node as it builds it.
 class TFxParser {
 public:
-    explicit TFxParser(const QString &text) : m_tokens(tokenize(text)) {}
+    explicit TFxParser(const QString &text, std::function<bool(int)> slotIsText = {})
+        : m_tokens(tokenize(text, bool(slotIsText))), m_slotIsText(std::move(slotIsText))
+    {
+    }
 
     TGzFormula run()
     {
+        m_f.m_tokenCount = int(m_tokens.size()) - 1;
         m_f.m_root = parseExpr();
         if (cur().kind != TokKind::End)
             unexpected();
@@ -212,10 +219,11 @@ private:
     }
 
     struct DepthGuard {
-        explicit DepthGuard(int &d) : depth(d)
+        DepthGuard(int &d, int &deepest) : depth(d)
         {
             if (++depth > TGzFormula::MaxDepth)
                 refuse(QStringLiteral("嵌套超过 %1 层").arg(TGzFormula::MaxDepth));
+            deepest = qMax(deepest, depth);
         }
         ~DepthGuard() { --depth; }
         int &depth;
@@ -322,7 +330,7 @@ private:
     // ---- Grammar -------------------------------------------------------------
     int parseExpr()
     {
-        DepthGuard guard(m_depth);
+        DepthGuard guard(m_depth, m_f.m_depth);
         return parseOr();
     }
     int parseOr()
@@ -347,7 +355,7 @@ private:
     int parseNot()
     {
         if (acceptWord("not")) {
-            DepthGuard guard(m_depth);
+            DepthGuard guard(m_depth, m_f.m_depth);
             const int operand = parseNot();
             return make(TFxOp::Not, TFxType::Bool, {asBool(operand, QStringLiteral("NOT"))});
         }
@@ -457,7 +465,7 @@ private:
         if (isOp("-") || isOp("+")) {
             const bool minus = isOp("-");
             ++m_pos;
-            DepthGuard guard(m_depth);
+            DepthGuard guard(m_depth, m_f.m_depth);
             const int operand = asNumber(parseUnary(), minus ? QStringLiteral("-") : QStringLiteral("+"));
             if (minus && at(operand).op == TFxOp::Number) {
                 at(operand).number = -at(operand).number;   // a negative number is one literal
@@ -485,6 +493,16 @@ private:
             n.op = TFxOp::Text;
             n.type = TFxType::Text;
             n.text = t.text;
+            if (m_slotIsText && std::any_of(t.text.cbegin(), t.text.cend(), TGzFormula::IsMarker))
+                n.op = TFxOp::TextTemplate;
+            return add(n);
+        }
+        case TokKind::Slot: {
+            ++m_pos;
+            TFxNode n;
+            n.op = TFxOp::Slot;
+            n.number = t.number;
+            n.type = m_slotIsText(int(t.number)) ? TFxType::Text : TFxType::Number;
             return add(n);
         }
         case TokKind::Op:
@@ -668,6 +686,7 @@ private:
     }
 
     QList<Token> m_tokens;
+    std::function<bool(int)> m_slotIsText;
     qsizetype m_pos = 0;
     int m_depth = -1;   // the whole formula is level 0
     TGzFormula m_f;
@@ -678,5 +697,16 @@ TGzFormula TGzFormula::Parse(const QString &text)
     if (text.trimmed().isEmpty())
         refuse(QStringLiteral("公式是空的"));
     TFxParser parser(text);
+    return parser.run();
+}
+
+TGzFormula TGzFormula::ParseTemplate(const QString &text, const std::function<bool(int)> &slotIsText)
+{
+    if (text.trimmed().isEmpty())
+        refuse(QStringLiteral("公式是空的"));
+    std::function<bool(int)> isText = slotIsText;
+    if (!isText)
+        isText = [](int) { return false; };
+    TFxParser parser(text, isText);
     return parser.run();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Salary formulas after the item names and bracket variables have been
-// replaced (see GzFormulaText.h): the text is read with a closed grammar into
-// a typed tree, which is then either turned into the engine's SQL
-// (GzFormulaSql.h) or worked out in the program (GzFormulaEval.h).
+// replaced (see GzFormulaText.h), or a template of it with markers for the
+// values (GzFormulaCompiled.h): the text is read with a closed grammar into
+// a typed tree, which is worked out in the program (GzFormulaEval.h).
 //
 // The grammar (keywords and function names in any case):
 //   expr      := or
@@ -25,6 +25,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 enum class TFxType { Null, Number, Text, Bool };
@@ -38,6 +39,8 @@ enum class TFxOp {
     Case,         // args: when, then, when, then, ... [, else]
     CaseSimple,   // args: subject, value, result, value, result, ... [, else]
     Func,
+    Slot,         // a value given when the formula is worked out (number: the slot)
+    TextTemplate, // a quoted text with slot markers in it (GzFormulaCompiled.h)
     ToBool,       // a number used as a condition: not zero
     ToNumber      // a condition used as a number: 1, 0 or null
 };
@@ -68,6 +71,22 @@ public:
 
     static TGzFormula Parse(const QString &text);
 
+    // Templates: a formula text in which marker characters stand for values
+    // known only when it is worked out.  The marker of slot s is
+    // MarkerBase + 2*s, or MarkerBase + 2*s + 1 where it follows a minus.
+    // Outside a quoted text a marker reads as a value of the type slotIsText
+    // gives; inside one it is kept in the text (op TextTemplate).
+    static constexpr char16_t MarkerBase = 0xE000;
+    static constexpr int MaxSlots = 3200;
+    static bool IsMarker(QChar c) { return c.unicode() >= MarkerBase && c.unicode() < MarkerBase + 2 * MaxSlots; }
+    static int SlotOf(QChar c) { return (c.unicode() - MarkerBase) / 2; }
+    static bool FollowsMinus(QChar c) { return (c.unicode() - MarkerBase) % 2 == 1; }
+    static TGzFormula ParseTemplate(const QString &text, const std::function<bool(int)> &slotIsText);
+    // The deepest nesting reached while reading (the whole formula is 0).
+    int depth() const { return m_depth; }
+    // The units (numbers, texts, names, operators, markers) read.
+    int tokenCount() const { return m_tokenCount; }
+
     const TFxNode &node(int i) const { return m_nodes[size_t(i)]; }
     int root() const { return m_root; }
     TFxType type() const { return node(m_root).type; }
@@ -80,4 +99,6 @@ private:
     friend class TFxParser;
     std::vector<TFxNode> m_nodes;
     int m_root = -1;
+    int m_depth = 0;
+    int m_tokenCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "payroll/GzFormulaEval.h"
 
+#include "payroll/GzFormulaText.h"
+
 #include <cmath>
 
 namespace {
@@ -96,9 +98,118 @@ bool likeAt(const QList<uint> &t, qsizetype ti, const QList<uint> &p, qsizetype 
 
 class Evaluator {
 public:
-    explicit Evaluator(const TGzFormula &f) : m_f(f) {}
+    Evaluator(const TGzFormula &f, const TFxSlots &slots) : m_f(f), m_slots(slots) {}
 
     V eval(int i)
+    {
+        if (m_f.node(i).type != TFxType::Number)
+            return general(i);
+        double d = 0;
+        return number(i, &d) ? V::Number(d) : V::Null(TFxType::Number);
+    }
+
+private:
+    // The arithmetic and conditions of salary formulas without building
+    // values, with the same results as general(): false (or -1) is null.
+    bool number(int i, double *out)
+    {
+        const TFxNode &n = m_f.node(i);
+        switch (n.op) {
+        case TFxOp::Number: *out = n.number; return true;
+        case TFxOp::Slot: *out = m_slots.numbers[int(n.number)]; return true;
+        case TFxOp::Neg:
+            if (!number(n.args.at(0), out))
+                return false;
+            *out = -*out;
+            return true;
+        case TFxOp::Add: case TFxOp::Sub: case TFxOp::Mul: case TFxOp::Div: {
+            double a = 0, b = 0;
+            const bool knownA = number(n.args.at(0), &a);
+            const bool knownB = number(n.args.at(1), &b);
+            if (!knownA || !knownB)
+                return false;
+            switch (n.op) {
+            case TFxOp::Add: *out = a + b; return true;
+            case TFxOp::Sub: *out = a - b; return true;
+            case TFxOp::Mul: *out = a * b; return true;
+            default:
+                if (b == 0)
+                    return false;
+                *out = a / b;
+                return true;
+            }
+        }
+        case TFxOp::ToNumber: {
+            const int c = condition(n.args.at(0));
+            if (c < 0)
+                return false;
+            *out = c;
+            return true;
+        }
+        case TFxOp::Func:
+            switch (n.func) {
+            case TFxFunc::Iif:
+                return condition(n.args.at(0)) == 1 ? number(n.args.at(1), out) : number(n.args.at(2), out);
+            case TFxFunc::Round: {
+                static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+                double a = 0;
+                if (!number(n.args.at(0), &a))
+                    return false;
+                const int d = int(n.number);
+                *out = d > 0 ? TGzFormulaEval::RoundHalfAway(a * scale[d]) / scale[d] : TGzFormulaEval::RoundHalfAway(a);
+                return true;
+            }
+            case TFxFunc::Coalesce:
+                for (int a : n.args) {
+                    if (number(a, out))
+                        return true;
+                }
+                return false;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+        const V v = general(i);
+        *out = v.number;
+        return !v.null;
+    }
+    // 1 true, 0 false, -1 null.
+    int condition(int i)
+    {
+        const TFxNode &n = m_f.node(i);
+        switch (n.op) {
+        case TFxOp::Eq: case TFxOp::Ne: case TFxOp::Lt: case TFxOp::Le: case TFxOp::Gt: case TFxOp::Ge: {
+            if (m_f.node(n.args.at(0)).type != TFxType::Number)
+                break;
+            double a = 0, b = 0;
+            const bool knownA = number(n.args.at(0), &a);
+            const bool knownB = number(n.args.at(1), &b);
+            if (!knownA || !knownB)
+                return -1;
+            const int c = a < b ? -1 : (a > b ? 1 : 0);
+            switch (n.op) {
+            case TFxOp::Eq: return c == 0;
+            case TFxOp::Ne: return c != 0;
+            case TFxOp::Lt: return c < 0;
+            case TFxOp::Le: return c <= 0;
+            case TFxOp::Gt: return c > 0;
+            default: return c >= 0;
+            }
+        }
+        case TFxOp::ToBool: {
+            double a = 0;
+            if (!number(n.args.at(0), &a))
+                return -1;
+            return a != 0;
+        }
+        default: break;
+        }
+        const V v = general(i);
+        return v.null ? -1 : int(v.boolean);
+    }
+
+    V general(int i)
     {
         const TFxNode &n = m_f.node(i);
         auto arg = [&](int k) { return eval(n.args.at(k)); };
@@ -106,6 +217,11 @@ public:
         case TFxOp::Number: return V::Number(n.number);
         case TFxOp::Text: return V::Text(n.text);
         case TFxOp::Null: return V::Null(n.type);
+        case TFxOp::Slot: {
+            const int slot = int(n.number);
+            return n.type == TFxType::Text ? V::Text(m_slots.texts[slot]) : V::Number(m_slots.numbers[slot]);
+        }
+        case TFxOp::TextTemplate: return V::Text(TGzFormulaEval::ExpandTemplate(n.text, m_slots));
         case TFxOp::True: return V::Bool(true);
         case TFxOp::False: return V::Bool(false);
         case TFxOp::Neg: {
@@ -322,6 +438,7 @@ private:
     }
 
     const TGzFormula &m_f;
+    const TFxSlots &m_slots;
 };
 
 } // namespace
@@ -385,9 +502,35 @@ bool TGzFormulaEval::Like(const QString &text, const QString &pattern)
     return likeAt(text.toUcs4(), 0, pattern.toUcs4(), 0);
 }
 
-TFxValue TGzFormulaEval::Evaluate(const TGzFormula &formula)
+QString TGzFormulaEval::ExpandTemplate(const QString &text, const TFxSlots &slots)
 {
-    Evaluator e(formula);
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!TGzFormula::IsMarker(c)) {
+            out += c;
+            continue;
+        }
+        const int slot = TGzFormula::SlotOf(c);
+        if (slots.isText[slot]) {
+            out += slots.texts[slot];
+            continue;
+        }
+        // As the text substitution writes it, with its minus rule.
+        const QString number = TGzFormulaText::NumberText(slots.numbers[slot]);
+        if (TGzFormula::FollowsMinus(c) && number.startsWith(QLatin1Char('-')))
+            out += QLatin1Char('(') + number + QLatin1Char(')');
+        else
+            out += number;
+    }
+    return out;
+}
+
+TFxValue TGzFormulaEval::Evaluate(const TGzFormula &formula) { return Evaluate(formula, TFxSlots()); }
+
+TFxValue TGzFormulaEval::Evaluate(const TGzFormula &formula, const TFxSlots &slots)
+{
+    Evaluator e(formula, slots);
     TFxValue v = e.eval(formula.root());
     if (v.type == TFxType::Bool)
         v = v.null ? TFxValue::Null(TFxType::Number) : TFxValue::Number(v.boolean ? 1 : 0);

@@ -1,7 +1,7 @@
 #pragma once
-// Works out a parsed formula in the program, with the same results as the
-// SQL of GzFormulaSql.h on either engine.  Used to check the engines and as
-// the lower bound of the calculation benchmark.
+// Works out a parsed formula in the program: the salary calculation.  The
+// tests check it against both engines, through SQL generated from the same
+// tree, on many random formulas.
 
 #include "payroll/GzFormula.h"
 
@@ -20,11 +20,23 @@ struct TFxValue {
     static TFxValue Bool(bool b) { TFxValue v; v.type = TFxType::Bool; v.null = false; v.boolean = b; return v; }
 };
 
+// What the slots of a template (TGzFormula::ParseTemplate) stand for in one
+// evaluation, as they would have been substituted into the text: numbers
+// (empty as 0, to 15 significant digits) and, for text slots, texts.
+struct TFxSlots {
+    const double *numbers = nullptr;
+    const QString *texts = nullptr;
+    const bool *isText = nullptr;
+};
+
 class TGzFormulaEval {
 public:
     // The value of the formula; a condition comes back as the number 1 or 0
     // (or null), as from the database.
     static TFxValue Evaluate(const TGzFormula &formula);
+    static TFxValue Evaluate(const TGzFormula &formula, const TFxSlots &slots);
+    // A quoted text of a template with its markers replaced.
+    static QString ExpandTemplate(const QString &text, const TFxSlots &slots);
 
     // The embedded engine's round(v) (no decimals), which the server's SQL
     // imitates: half away from zero, whole numbers beyond 2^52 unchanged.

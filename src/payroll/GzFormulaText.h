@@ -6,7 +6,8 @@
 //      its value; an empty value is "0", a number is written in its shortest
 //      form with up to 15 significant digits and "." as decimal point, a
 //      text is inserted as it stands;
-//   2. "%" by "/100";
+//   2. "%" outside quoted texts by "/100" (a per cent belongs to a number;
+//      inside a text, as in a LIKE pattern, it stays);
 //   3. "[AgeOfWork]" ("0" when empty), "[YearX]", "[MonthX]";
 //   4. "[Duty]" and "[EmployType]" as quoted texts (quotes doubled);
 //   5. "[Jijian]" ("0" when empty).
@@ -16,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct RGzFormulaTerm {
     QString Label;
@@ -38,8 +40,19 @@ public:
     static QString Substitute(const QString &formula, const QList<RGzFormulaTerm> &earlier, const RGzFormulaRow &row);
     // Shortest form with up to 15 significant digits ("2.1", "666.08", "3").
     static QString NumberText(double v);
+    // The number NumberText(v) reads back as (v itself for every value
+    // with up to 15 significant digits).
+    static double SubstitutedNumber(double v);
     // A value as it is substituted: "0" when empty.
     static QString ValueText(const QVariant &v);
     // Every occurrence of token in text by value, with the minus rule above.
     static QString ReplaceAll(const QString &text, const QString &token, const QString &value);
+    // Every occurrence of token by what valueFor gives for the text written
+    // before it (earlier replacements included).
+    static QString ReplaceEach(const QString &text, const QString &token,
+                               const std::function<QString(const QString &before)> &valueFor);
+    // The last character of a text that is not blank (null when none).
+    static QChar LastNonBlank(const QString &text);
+    // Step 2: every "%" that stands outside a quoted text by "/100".
+    static QString PerCent(const QString &text);
 };

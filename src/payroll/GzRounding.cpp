@@ -7,6 +7,31 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// The common case without writing the digits: when v*10^d, worked out in
+// doubles, lies clearly away from a half, its rounding is that of the
+// decimal expansion, and k/10^d is the number the text reads back as.  The
+// error of the product is below 2e-4 for products below 10^12.
+bool roundQuickly(double v, int decimals, double *result)
+{
+    static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (decimals < 0 || decimals > 12)
+        return false;
+    const double y = std::fabs(v) * scale[decimals];
+    if (!(y < 1e12))
+        return false;
+    const double whole = std::floor(y);
+    const double fraction = y - whole;
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return false;
+    const double k = fraction > 0.5 ? whole + 1 : whole;
+    *result = k == 0 ? 0.0 : (v < 0 ? -k : k) / scale[decimals];
+    return true;
+}
+
+} // namespace
+
 QString TGzRounding::FormatDecimals(double v, int decimals)
 {
     if (!std::isfinite(v))
@@ -49,8 +74,19 @@ QString TGzRounding::FormatDecimals(double v, int decimals)
     return text;
 }
 
+double TGzRounding::Rounded(double v, int decimals)
+{
+    double r = 0;
+    if (roundQuickly(v, decimals, &r))
+        return r;
+    return FormatDecimals(v, decimals).toDouble();
+}
+
 QVariant TGzRounding::CalculatedValue(double v, int decimals)
 {
+    double r = 0;
+    if (roundQuickly(v, decimals, &r))
+        return r == 0 && decimals <= 0 ? QVariant() : QVariant(r);
     const QString text = FormatDecimals(v, decimals);
     if (text == QLatin1String("0"))
         return QVariant();

@@ -17,4 +17,6 @@ public:
     // The calculated field's value: null when the text is exactly "0" (a zero
     // with 0 decimals), otherwise the rounded number.
     static QVariant CalculatedValue(double v, int decimals);
+    // The number FormatDecimals(v, decimals) reads back as.
+    static double Rounded(double v, int decimals);
 };

@@ -118,7 +118,6 @@ private Q_SLOTS:
         RecordingSink sink;
         Sheet s = makeSheet();
         TgzAccountableSet set(s.account);
-        set.BatchSize = 2;   // the failing row shares a statement with another
         set.OpenRows(s.month, QString(), false);
         QCOMPARE(set.RecordCount(), 3);
         auto c = [&](int row, const QString &label) { return shown(set, row, s.field(label) + "c"); };
@@ -220,6 +219,64 @@ private Q_SLOTS:
         set.SetValue(0, s.field("基本工资"), 1.0);
         QVERIFY_THROWS_EXCEPTION(EError, set.SaveValues());
         QCOMPARE(stored(1, "基本工资").toDouble(), 5000.0);
+    }
+
+    // An edit works out again only the items that read the edited value,
+    // directly or through other items, and runs no statement.
+    void dependants()
+    {
+        RecordingSink sink;
+        Sheet s = makeSheet();
+        TgzAccountableSet set(s.account);
+        set.OpenRows(s.month, QString(), false);
+        const QStringList calculated{"岗位津贴", "工龄工资", "绩效", "计件", "应发", "日薪", "比例", "说明", "溢出"};
+        TDataSet *ds = set.DataSet();
+        auto field = [&](const QString &label) { return set.FieldByName(s.field(label) + "c"); };
+        // Every calculated cell of 王五 holds a value no formula gives.
+        auto mark = [&] {
+            ds->SetRecNo(2);
+            ds->Edit();
+            for (const QString &label : calculated)
+                field(label)->SetValue(label == "说明" ? QVariant("x") : QVariant(-1.0));
+            ds->Post();
+        };
+        auto marked = [&] {
+            QStringList out;
+            for (const QString &label : calculated) {
+                const QVariant v = ds->Value(2, field(label));
+                if (v == QVariant(-1.0) || v == QVariant("x"))
+                    out << label;
+            }
+            return out;
+        };
+        mark();
+        const qint64 before = gDatabase->StatementCount();
+        set.SetValue(2, s.field("扣款"), 10.0);
+        QCOMPARE(gDatabase->StatementCount(), before);
+        QCOMPARE(marked(), (QStringList{"岗位津贴", "工龄工资", "绩效", "计件", "日薪", "说明"}));
+        QCOMPARE(ds->Value(2, field("比例")).toDouble(), 2.0);   // 100/60 with 0 decimals
+        QVERIFY(ds->Value(2, field("溢出")).toDouble() > 1e49);
+
+        // Through another item: the pay feeds the bonus, both feed the total.
+        mark();
+        set.SetValue(2, s.field("基本工资"), 5000.0);
+        QCOMPARE(marked(), (QStringList{"岗位津贴", "工龄工资", "计件", "日薪", "比例", "说明", "溢出"}));
+        QCOMPARE(ds->Value(2, field("绩效")).toDouble(), 500.0);
+        // The total reads the items left alone as they stand (marked -1).
+        QCOMPARE(ds->Value(2, field("应发")).toDouble(), 5000.0 - 1 - 1 + 500 - 1 - 10);
+
+        // A text item read inside a quoted text.
+        mark();
+        set.SetValue(2, s.field("备注"), QStringLiteral("优"));
+        QCOMPARE(marked().size(), calculated.size() - 1);
+        QCOMPARE(ds->Value(2, field("说明")).toString(), QStringLiteral("优"));
+
+        // Nothing changed, nothing worked out; other rows are left alone.
+        mark();
+        set.CalcRow(2);
+        QCOMPARE(marked().size(), calculated.size());
+        QCOMPARE(ds->Value(1, field("应发")).toDouble(), 3400.55);
+        QCOMPARE(gDatabase->StatementCount(), before);
     }
 
     void filters()

@@ -238,7 +238,8 @@ private Q_SLOTS:
         QTest::newRow("later or unknown item") << "奖金" << "基本工资+绩效" << 0 << "项目\"奖金\"的公式错误: 不认识 \"绩效\" (只能引用排在本项目之前的项目)";
         QTest::newRow("statement in formula") << "奖金" << "1); drop table gz_account; --" << 0 << "项目\"奖金\"的公式错误: 不允许使用分号";
         QTest::newRow("text result in number item") << "奖金" << "'a' & 'b'" << 0 << "项目\"奖金\"的数字型项目的公式结果必须是数字";
-        QTest::newRow("too deep for the engine") << "奖金" << QString(QString("abs(").repeated(60) + "1" + QString(")").repeated(60)) << 0 << "项目\"奖金\"的公式无法计算";
+        // Worked out in the program, deep nesting is taken on either engine.
+        QTest::newRow("deep nesting is taken") << "奖金" << QString(QString("abs(").repeated(60) + "1" + QString(")").repeated(60)) << 0 << "";
     }
     void itemRefusals()
     {
@@ -255,8 +256,8 @@ private Q_SLOTS:
         QVERIFY(fields.SaveField(basic));
         RgzAccountfield f = item(a.Id, label, formula, type);
         const QString why = errorOf([&] { fields.SaveField(f); });
-        if (TestDb::isServer() && QTest::currentDataTag() == QLatin1String("too deep for the engine"))
-            QVERIFY(why.isEmpty());   // the server takes deep nesting
+        if (message.isEmpty())
+            QVERIFY2(why.isEmpty(), qPrintable(why));
         else
             QVERIFY2(why.startsWith(message), qPrintable(why));
         if (!why.isEmpty()) {

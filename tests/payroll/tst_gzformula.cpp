@@ -2,6 +2,7 @@
 // refusals, the rounding of results, and agreement of both engines with the
 // program's own evaluator.
 
+#include "GzFormulaSql.h"
 #include "TestDb.h"
 
 #include "data/Errors.h"
@@ -173,6 +174,9 @@ private Q_SLOTS:
         QTest::newRow("shorter name first eats the longer") << "甲1+乙" << plain << "1001+3";
         QTest::newRow("case-sensitive") << "a+乙" << plain << "a+3";
         QTest::newRow("per cent") << "甲*10%" << plain << "100*10/100";
+        QTest::newRow("per cent inside a text stays")
+            << "iif([Duty] like '经%', 甲*10%, 0) + iif('50%' = '甲%', 1, 0)" << plain
+            << "iif('经''理' like '经%', 100*10/100, 0) + iif('50%' = '100%', 1, 0)";
         QTest::newRow("empty value is 0") << "乙+甲" << QVariantList{QVariant(), 1.0, QVariant()} << "0+0";
         QTest::newRow("empty text is 0") << "甲" << QVariantList{QString(), 1.0, 2.0} << "0";
         QTest::newRow("shortest number") << "甲" << QVariantList{2.10, 0.0, 0.0} << "2.1";
@@ -202,6 +206,66 @@ private Q_SLOTS:
         // An empty seniority is 0.
         row.AgeOfWork = QVariant();
         QCOMPARE(TGzFormulaText::Substitute("[AgeOfWork]", {}, row), QStringLiteral("0"));
+    }
+
+    // A formula compiled once gives what the values written into its text
+    // give; where a value could change how the text reads it is not
+    // compiled.  Items in order: 甲, 甲1, 职级 (text), 乙.
+    void compiled_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("compiled");
+        QTest::addColumn<QString>("expected");   // value, or "!" and the refusal
+        QTest::newRow("per cent") << "乙*10%" << true << "-5";
+        QTest::newRow("negative after a minus") << "100-乙" << true << "150";
+        QTest::newRow("same item twice") << "乙 - 乙*2" << true << "50";
+        QTest::newRow("text item in quotes") << "iif('职级'='A', 100, 0)" << true << "100";
+        QTest::newRow("number in quotes with the minus rule") << "iif('x-乙'='x-(-50)', len('乙'), 0)" << true << "3";
+        QTest::newRow("per cent in a text") << "iif([Duty] like '经%', 1, 0)" << true << "1";
+        QTest::newRow("variables") << "[AgeOfWork]*[YearX]+[MonthX]+[Jijian]" << true << "6077";
+        QTest::newRow("duty outside quotes") << "len([Duty]) + iif([EmployType]='正式', 10, 0)" << true << "12";
+        QTest::newRow("prefix of a later name") << "甲*2" << false << "200";
+        QTest::newRow("shorter name eats the longer") << "甲1-乙" << false << "1051";
+        QTest::newRow("text item outside quotes") << "职级" << false << "!公式错误: 不认识 \"A\" (只能引用排在本项目之前的项目)";
+        QTest::newRow("duty inside quotes") << "len('[Duty]')" << false << "!公式错误: 这里缺少 \")\" (在 \"经理\" 处)";
+        QTest::newRow("glued to a number") << "2乙" << false << "-48";
+        QTest::newRow("refused template") << "乙 +" << false << "!公式错误: 公式不完整";
+    }
+    void compiled()
+    {
+        QFETCH(QString, formula);
+        QFETCH(bool, compiled);
+        QFETCH(QString, expected);
+        const QList<RGzSlotDef> items{{"甲", false}, {"甲1", false}, {"职级", true}, {"乙", false}};
+        const TGzCompiledFormula c = TGzCompiledFormula::Compile(formula, items, 4);
+        QCOMPARE(c.Compiled(), compiled);
+        auto text = [](const TFxValue &v) { return v.type == TFxType::Text ? v.text : QString::number(v.number, 'g', 17); };
+        RGzFormulaRow row;
+        row.AgeOfWork = 3;
+        row.YearX = 2024;
+        row.MonthX = 5;
+        row.Duty = QStringLiteral("经理");
+        row.EmployType = QStringLiteral("正式");
+        QString oracle;
+        try {
+            oracle = text(TGzFormulaEval::Evaluate(TGzFormula::Parse(TGzFormulaText::Substitute(
+                formula, {{"甲", 100.0}, {"甲1", 7.0}, {"职级", QStringLiteral("A")}, {"乙", -50.0}}, row))));
+        } catch (const EError &e) {
+            oracle = QLatin1Char('!') + e.text();
+        }
+        QCOMPARE(oracle, expected);
+        if (!compiled)
+            return;
+        const double numbers[] = {100, 7, 0, -50, 3, 2024, 5, 0, 0, 0};
+        const QString texts[] = {{}, {}, QStringLiteral("A"), {}, {}, {}, {}, {}, QStringLiteral("经理"), QStringLiteral("正式")};
+        const bool isText[] = {false, false, true, false, false, false, false, false, true, true};
+        const TFxSlots slots{numbers, texts, isText};
+        QVERIFY(!c.RowNeedsText(slots));
+        QCOMPARE(text(c.Evaluate(slots)), expected);
+        // A text value that could change how the text reads goes through it.
+        const QString quote[] = {{}, {}, QStringLiteral("O'x"), {}, {}, {}, {}, {}, QStringLiteral("经理"), QStringLiteral("正式")};
+        if (formula.contains(QStringLiteral("'职级'")))
+            QVERIFY(c.RowNeedsText({numbers, quote, isText}));
     }
 
     // Accepted formulas give this value on the engine and in the program;
@@ -330,6 +394,33 @@ private Q_SLOTS:
         QCOMPARE(v.isNull(), stored.isNull());
         if (!stored.isNull())
             QCOMPARE(v.toDouble(), stored.toDouble());
+    }
+
+    // The quick rounding of common values gives what the decimal expansion
+    // gives, halves and their neighbours included; so does the number a
+    // value is written into a formula as.
+    void roundingAgainstDigits()
+    {
+        QRandomGenerator rng(4711);
+        for (int k = 0; k < 200000; ++k) {
+            double v = 0;
+            switch (k % 5) {
+            case 0: v = (double(rng.bounded(2000000)) - 1000000) / 100.0; break;
+            case 1: v = (double(rng.bounded(200000)) - 100000) / 1000.0 + 0.0005; break;   // halves of cents
+            case 2: v = (rng.generateDouble() - 0.5) * std::pow(10.0, double(rng.bounded(30)) - 10); break;
+            case 3: v = std::nextafter(double(rng.bounded(100000)) / 8.0, k % 2 ? 1e300 : -1e300); break;
+            default: v = double(rng.bounded(1000000)) * 1.15 / 7.0; break;
+            }
+            const int decimals = int(rng.bounded(13));
+            const QString text = TGzRounding::FormatDecimals(v, decimals);
+            const QString what = QString::number(v, 'g', 17) + QStringLiteral(" with %1 decimals").arg(decimals);
+            // Exactly, to the last bit.
+            QVERIFY2(TGzRounding::Rounded(v, decimals) == text.toDouble(), qPrintable(what));
+            const QVariant cell = TGzRounding::CalculatedValue(v, decimals);
+            QCOMPARE(cell.isNull(), text == QLatin1String("0"));
+            QVERIFY2(cell.isNull() || cell.toDouble() == text.toDouble(), qPrintable(what));
+            QVERIFY2(TGzFormulaText::SubstitutedNumber(v) == TGzFormulaText::NumberText(v).toDouble(), qPrintable(what));
+        }
     }
 
     // Many generated formulas, a few hundred per statement: the engine and

@@ -1,5 +1,6 @@
 #pragma once
-// Turns a parsed formula into an SQL expression of the connected engine.
+// The test oracle of the program's evaluator: a parsed (substituted)
+// formula turned into an SQL expression of the connected engine.
 // Every literal of the formula reaches the statement as a bound parameter, so
 // the text holds only operators, functions and markers.  Both engines give
 // the same value as the program's own evaluator (GzFormulaEval.h):
@@ -34,13 +35,6 @@ public:
     // Works the formulas out on the database in one statement, one column
     // each; a null stays null.  Throws EDbError when the engine refuses.
     static QList<QVariant> Select(const QList<const TGzFormula *> &formulas);
-    // The same for many formulas of few shapes (formulas that differ only in
-    // their literals, as one item's formula over many rows): one statement
-    // per shape, the expression once and each formula's literals as a row of
-    // a VALUES list.
-    static QList<QVariant> SelectByShape(const QList<const TGzFormula *> &formulas);
-    // The shape of a formula: its tree without the values of its literals.
-    static QString Shape(const TGzFormula &formula);
     // The embedded engine gets gz_power, gz_mod, gz_mid and gz_right, which
     // its SQL uses where the server's SQL needs nested selects (the embedded
     // parser gives up on deep nesting).  Cheap; run before every batch.
@@ -51,10 +45,6 @@ private:
     QString flat(const TGzFormula &f, int node);   // an operator chain without outer parentheses
     QString number(double v);
     QString text(const QString &v);
-    // In column mode literals are not bound but read from the columns
-    // column2, column3, ... of the VALUES list "v", and collected.
-    bool m_columnMode = false;
-    QVariantList m_literals;
     QString nullOf(TFxType type) const;
     // "(select <body> from (select e1 as a1, ...) as t)": every expression
     // evaluated once however often the body names it.

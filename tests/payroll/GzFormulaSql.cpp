@@ -1,5 +1,6 @@
-#include "payroll/GzFormulaSql.h"
+#include "GzFormulaSql.h"
 
+#include "data/Errors.h"
 #include "payroll/GzFormulaEval.h"
 
 #include <QSqlDriver>
@@ -130,81 +131,8 @@ QList<QVariant> TGzFormulaSql::Select(const QList<const TGzFormula *> &formulas)
     return values;
 }
 
-namespace {
-void shapeOf(const TGzFormula &f, int i, QString &out)
-{
-    const TFxNode &n = f.node(i);
-    out += QString::number(int(n.op)) + QLatin1Char('.') + QString::number(int(n.type)) + QLatin1Char('.')
-        + QString::number(int(n.func));
-    if (n.op == TFxOp::Func && n.func == TFxFunc::Round)
-        out += QLatin1Char('r') + QString::number(n.number);
-    if (n.op == TFxOp::Text && n.text.isEmpty())
-        out += QLatin1Char('e');
-    if (n.hasElse)
-        out += QLatin1Char('E');
-    out += QLatin1Char('(');
-    for (int a : n.args)
-        shapeOf(f, a, out);
-    out += QLatin1Char(')');
-}
-} // namespace
-
-QString TGzFormulaSql::Shape(const TGzFormula &formula)
-{
-    QString out;
-    shapeOf(formula, formula.root(), out);
-    return out;
-}
-
-QList<QVariant> TGzFormulaSql::SelectByShape(const QList<const TGzFormula *> &formulas)
-{
-    PrepareConnection();
-    const bool pg = gDatabase->Dialect().isServer();
-    QHash<QString, QList<int>> groups;
-    QStringList order;
-    for (int i = 0; i < formulas.size(); ++i) {
-        const QString shape = Shape(*formulas.at(i));
-        if (!groups.contains(shape))
-            order << shape;
-        groups[shape] << i;
-    }
-    QList<QVariant> values(formulas.size());
-    for (const QString &shape : std::as_const(order)) {
-        const QList<int> &members = groups[shape];
-        TGzFormulaSql gen(gDatabase->Dialect());
-        gen.m_columnMode = true;
-        const QString expression = gen.Expression(*formulas.at(members.first()));
-        TDBParameters params;
-        QStringList rows;
-        for (int index : members) {
-            gen.m_literals.clear();
-            gen.Expression(*formulas.at(index));
-            QStringList cells{QString::number(index)};
-            for (const QVariant &literal : std::as_const(gen.m_literals)) {
-                const QString name = QStringLiteral("v%1").arg(params.size());
-                params << DBParam(name, literal);
-                const bool isText = literal.metaType().id() == QMetaType::QString;
-                cells << (pg ? QStringLiteral("cast(:%1 as %2)").arg(name, isText ? QStringLiteral("text") : QStringLiteral("double precision"))
-                             : QLatin1Char(':') + name);
-            }
-            rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select v.column1, %1 from (values %2) as v")
-                                              .arg(expression, rows.join(QStringLiteral(", "))),
-                                          params);
-        while (q.next())
-            values[q.value(0).toInt()] = q.value(1);
-        q.finish();
-    }
-    return values;
-}
-
 QString TGzFormulaSql::number(double v)
 {
-    if (m_columnMode) {
-        m_literals << v;
-        return QStringLiteral("v.column%1").arg(m_literals.size() + 1);
-    }
     const QString name = m_prefix + QString::number(m_params.size());
     m_params << DBParam(name, v);
     // The server needs the type of a parameter; the embedded engine keeps the
@@ -216,10 +144,6 @@ QString TGzFormulaSql::text(const QString &v)
 {
     if (v.isEmpty())   // an empty text would bind as null
         return m_pg ? QStringLiteral("cast('' as text)") : QStringLiteral("''");
-    if (m_columnMode) {
-        m_literals << v;
-        return QStringLiteral("v.column%1").arg(m_literals.size() + 1);
-    }
     const QString name = m_prefix + QString::number(m_params.size());
     m_params << DBParam(name, v);
     return m_pg ? QStringLiteral("cast(:%1 as text)").arg(name) : QLatin1Char(':') + name;
@@ -363,6 +287,9 @@ QString TGzFormulaSql::gen(const TGzFormula &f, int i)
     case TFxOp::ToBool: return QStringLiteral("(%1 <> 0)").arg(arg(0));
     case TFxOp::ToNumber:
         return QStringLiteral("(case %1 when (1=1) then %2 when (1=0) then %3 end)").arg(arg(0), number(1), number(0));
+    case TFxOp::Slot:
+    case TFxOp::TextTemplate:
+        throw EError(QStringLiteral("公式模板不能直接交给数据库"));
     case TFxOp::Func: break;
     }
 
