@@ -118,13 +118,13 @@ bool TKeyValue2::EmpTreeSwitch(int position)
 {
     if (position < 0 || position > skEmpTreeLast - skEmpTreeFirst)
         throw EError(QStringLiteral("职员浏览的分类开关 %1 不存在.").arg(position));
-    // Never set: the tree shows the departments' branch (the first switch)
-    // and no other.
-    if (gDatabase->Scalar(QStringLiteral("select count(*) from keyvalue where KeyId=:KeyId"),
-                          {DBParam(QStringLiteral("KeyId"), skEmpTreeFirst + position)})
-            .toInt()
-        == 0)
-        return position == 0;
+    // The departments' branch (the first switch) shows until it is set.
+    if (position == 0
+        && gDatabase->Scalar(QStringLiteral("select count(*) from keyvalue where KeyId=:KeyId"),
+                             {DBParam(QStringLiteral("KeyId"), skEmpTreeFirst)})
+                   .toInt()
+            == 0)
+        return true;
     return GetBool(skEmpTreeFirst + position);
 }
 
