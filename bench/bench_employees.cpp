@@ -11,6 +11,8 @@
 //   SaveEmployee of 10,000 employees in one transaction against a prepared
 //   insert loop writing the same three rows per employee.
 
+#include "BenchTools.h"
+
 #include "admin/Operator.h"
 #include "data/ConnectionString.h"
 #include "data/Database.h"
@@ -187,37 +189,8 @@ int main(int argc, char *argv[])
     const QString file = dir.path() + QStringLiteral("/bench.db");
     DatabaseCreator::CreateSQLiteFile(file);
     run(QStringLiteral("SQLite"), DatabaseCreator::SQLiteConnectionString(file), employees);
-    if (!qEnvironmentVariable("BROVAN_TEST_PG_PORT").isEmpty()) {
-        const QString name = qEnvironmentVariable("BROVAN_BENCH_PG_DB", "brovan_bench_emp");
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-            admin.setHostName(qEnvironmentVariable("BROVAN_TEST_PG_HOST", "127.0.0.1"));
-            admin.setPort(qEnvironmentVariable("BROVAN_TEST_PG_PORT").toInt());
-            admin.setUserName(qEnvironmentVariable("BROVAN_TEST_PG_USER"));
-            admin.setPassword(qEnvironmentVariable("BROVAN_TEST_PG_PASSWORD"));
-            admin.setDatabaseName(QStringLiteral("postgres"));
-            if (!admin.open()) {
-                std::printf("PostgreSQL: %s\n", qPrintable(admin.lastError().text()));
-                return 1;
-            }
-            QSqlQuery q(admin);
-            q.exec(QStringLiteral("drop database if exists %1").arg(name));
-            q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        const QString conn = TConnectionString::Build({
-            {"Provider", "PostgreSQL"},
-            {"Data Source", qEnvironmentVariable("BROVAN_TEST_PG_HOST", "127.0.0.1")},
-            {"Port", qEnvironmentVariable("BROVAN_TEST_PG_PORT")},
-            {"Initial Catalog", name},
-            {"User ID", qEnvironmentVariable("BROVAN_TEST_PG_USER")},
-            {"Password", qEnvironmentVariable("BROVAN_TEST_PG_PASSWORD")},
-        });
-        gDatabase->Open(conn, false);
-        DatabaseCreator::CreateFixedTables(*gDatabase);
-        gDatabase->Close();
-        run(QStringLiteral("PostgreSQL"), conn, employees);
-    }
+    const QString server = FreshPgDatabase(QStringLiteral("brovan_bench_emp"));
+    if (!server.isEmpty())
+        run(QStringLiteral("PostgreSQL"), server, employees);
     return 0;
 }

@@ -370,22 +370,11 @@ int main(int argc, char *argv[])
         gDatabase->Close();
     }
     if (!qEnvironmentVariable("BROVAN_TEST_PG_PORT").isEmpty()) {
-        auto conn = [](const QString &db) {
-            return TConnectionString::Build({
-                {"Provider", "PostgreSQL"},
-                {"Data Source", qEnvironmentVariable("BROVAN_TEST_PG_HOST", "127.0.0.1")},
-                {"Port", qEnvironmentVariable("BROVAN_TEST_PG_PORT")},
-                {"Initial Catalog", db},
-                {"User ID", qEnvironmentVariable("BROVAN_TEST_PG_USER")},
-                {"Password", qEnvironmentVariable("BROVAN_TEST_PG_PASSWORD")},
-            });
-        };
         for (int n : sizes) {
-            gDatabase->Open(conn(QStringLiteral("postgres")), false);
-            gDatabase->Execute(QStringLiteral("drop database if exists brovan_bench_gz"));
-            gDatabase->Execute(QStringLiteral("create database brovan_bench_gz encoding 'UTF8' template template0"));
-            gDatabase->Open(conn(QStringLiteral("brovan_bench_gz")), false);
-            DatabaseCreator::CreateFixedTables(*gDatabase);
+            const QString server = FreshPgDatabase(QStringLiteral("brovan_bench_gz"));
+            if (server.isEmpty())
+                return 1;
+            gDatabase->Open(server);
             run(QStringLiteral("PostgreSQL"), n);
             gDatabase->Close();
         }

@@ -2,8 +2,11 @@
 //
 //   bench_recordset [rows]                 SQLite in a temporary directory
 //   BROVAN_TEST_PG_PORT=... bench_recordset   also on that PostgreSQL server
+//                                             (database brovan_bench, recreated)
 //
 // Prints ratios (ours / floor) and the cache's bytes per cell.
+
+#include "BenchTools.h"
 
 #include "data/ConnectionString.h"
 #include "data/DataClass.h"
@@ -114,10 +117,7 @@ void run(const QString &label, const QString &connection, bool create, int rows)
 {
     if (create)
         DatabaseCreator::CreateSQLiteFile(TConnectionString::Value(connection, "Data Source"));
-    // A server database is given empty the first time: the tables are made here.
-    gDatabase->Open(connection, false);
-    if (!gDatabase->TableNames().contains(QStringLiteral("tools")))
-        DatabaseCreator::CreateFixedTables(*gDatabase);
+    gDatabase->Open(connection);
     gDatabase->ExecSQL(QStringLiteral("delete from tools"));
     fill(rows);
     // The first load of a process also pays for fresh memory pages; later
@@ -153,16 +153,8 @@ int main(int argc, char *argv[])
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
     run(QStringLiteral("SQLite"), DatabaseCreator::SQLiteConnectionString(dir.path() + "/bench.db"), true, rows);
-    if (!qEnvironmentVariable("BROVAN_TEST_PG_PORT").isEmpty()) {
-        const QString conn = TConnectionString::Build({
-            {"Provider", "PostgreSQL"},
-            {"Data Source", qEnvironmentVariable("BROVAN_TEST_PG_HOST", "127.0.0.1")},
-            {"Port", qEnvironmentVariable("BROVAN_TEST_PG_PORT")},
-            {"Initial Catalog", qEnvironmentVariable("BROVAN_BENCH_PG_DB", "brovan_bench")},
-            {"User ID", qEnvironmentVariable("BROVAN_TEST_PG_USER")},
-            {"Password", qEnvironmentVariable("BROVAN_TEST_PG_PASSWORD")},
-        });
-        run(QStringLiteral("PostgreSQL"), conn, false, rows);
-    }
+    const QString server = FreshPgDatabase(QStringLiteral("brovan_bench"));
+    if (!server.isEmpty())
+        run(QStringLiteral("PostgreSQL"), server, false, rows);
     return 0;
 }

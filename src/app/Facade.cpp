@@ -8,6 +8,7 @@
 #include "admin/Operator.h"
 #include "admin/PickLists.h"
 #include "data/Errors.h"
+#include "payroll/GzMonths.h"
 #include "personnel/Departments.h"
 #include "toolkit/MessageBoxes.h"
 
@@ -84,6 +85,7 @@ void Tmall::LoadSettings()
     gFieldCaptions.Load(gKeyValues);
     gCompany.LoadCompany();
     gDepartments.Load();
+    TgzMonthSet::CheckDuplicatePayments();
 }
 
 void Tmall::OnExit(QWidget *owner)

@@ -3,6 +3,7 @@
 
 #include "data/ConnectionString.h"
 #include "data/Errors.h"
+#include "data/MessageSink.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
@@ -11,6 +12,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -313,9 +315,104 @@ void TDatabase::execRaw(const QString &sql)
     }
     QSqlQuery q(m_db);
     ++m_statementCount;
-    if (!q.exec(sql))
-        throw EDbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
+    if (!q.exec(sql)) {
+        const QSqlError err = q.lastError();
+        if (connectionLost(err))
+            lostConnection(m_depth > 0);
+        throw EDbError(errorText(err), sql, err.nativeErrorCode());
+    }
 }
+
+// ============================================================================
+// Text lengths
+// ============================================================================
+// A text longer than its column is refused before it reaches the database,
+// the same on every engine (SQLite would keep it whole, PostgreSQL refuses
+// it with its own message).  The columns written by a statement are read
+// from its text: "insert into T(c1, c2) values(:p1, :p2)" (also with a
+// key computed in the statement and "returning") and
+// "update T set c1=:p1, c2=:p2 where ...", for the fixed tables.
+
+namespace {
+
+struct TTextTarget {
+    QString param;    // lower case
+    QString column;
+    int size;
+};
+
+// Splits at commas outside parentheses.
+QStringList splitTopLevel(const QString &text)
+{
+    QStringList parts;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            parts << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    parts << text.mid(start).trimmed();
+    return parts;
+}
+
+QString bareName(QString name)
+{
+    name = name.trimmed();
+    if (name.size() > 1 && (name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('"'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QList<TTextTarget> textTargets(const QString &sql)
+{
+    static QHash<QString, QList<TTextTarget>> cache;
+    if (const auto it = cache.constFind(sql); it != cache.constEnd())
+        return *it;
+    QList<TTextTarget> targets;
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*insert\\s+into\\s+([\\w\\[\\]\"]+)\\s*\\((.*?)\\)\\s*values\\s*\\((.*)\\)\\s*(returning\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(
+        QStringLiteral("^\\s*update\\s+([\\w\\[\\]\"]+)\\s+set\\s+(.*?)(\\s+where\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto add = [&](const QString &table, const QString &column, const QString &value) {
+        const QString v = value.trimmed();
+        if (!v.startsWith(QLatin1Char(':')))
+            return;
+        const QString col = bareName(column);
+        if (const int size = FixedTextSize(table, col); size > 0)
+            targets << TTextTarget{v.mid(1).toLower(), col, size};
+    };
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        const QString table = bareName(m.captured(1));
+        const QStringList columns = splitTopLevel(m.captured(2));
+        const QStringList values = splitTopLevel(m.captured(3));
+        if (columns.size() == values.size()) {
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                add(table, columns.at(i), values.at(i));
+        }
+    } else if (const QRegularExpressionMatch u = update.match(sql); u.hasMatch()) {
+        const QString table = bareName(u.captured(1));
+        for (const QString &assignment : splitTopLevel(u.captured(2))) {
+            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                add(table, assignment.left(eq), assignment.mid(eq + 1));
+        }
+    }
+    if (cache.size() > 2000)
+        cache.clear();
+    cache.insert(sql, targets);
+    return targets;
+}
+
+} // namespace
 
 QVariantList TDatabase::orderedValues(const QString &sql, const QStringList &paramNames, const TDBParameters &params,
                                       const TxDBParameters &blobs) const
@@ -323,10 +420,22 @@ QVariantList TDatabase::orderedValues(const QString &sql, const QStringList &par
     // Every value must have its placeholder and every placeholder its value:
     // a stray name is a caller's mistake, and a missing one would write NULL.
     QHash<QString, QVariant> values;
-    for (const TDBParameter &p : params)
+    for (const TDBParameter &p : params) {
+        // No engine keeps a NUL character in a text: PostgreSQL's driver
+        // cuts the statement at it, SQLite cuts the value when reading.
+        if (p.Value.metaType().id() == QMetaType::QString && p.Value.toString().contains(QChar(0)))
+            throw EError(QStringLiteral("文字中含有无效的字符(NUL),请重新输入."));
         values.insert(p.Name.toLower(), bindValue(p.Value));
+    }
     for (const TxDBParameter &p : blobs)
         values.insert(p.Name.toLower(), QVariant(p.Stream.isNull() ? QByteArray("") : p.Stream));
+    for (const TTextTarget &t : textTargets(sql)) {
+        const auto it = values.constFind(t.param);
+        if (it != values.constEnd() && it->metaType().id() == QMetaType::QString && it->toString().size() > t.size
+            && it->toString().toUcs4().size() > t.size)
+            throw EError(QStringLiteral("保存失败: %1 超过 %2 个字符(输入了 %3 个字符),请修改后再保存.")
+                             .arg(t.column).arg(t.size).arg(it->toString().toUcs4().size()));
+    }
     QSet<QString> used;
     for (const QString &name : paramNames)
         used.insert(name.toLower());
@@ -378,7 +487,7 @@ QSqlQuery TDatabase::RunQuery(const QString &sql, const TDBParameters &params, c
         const QSqlError err = q.lastError();
         // Undo the level first: the server frees the failed statement only
         // outside an aborted transaction.
-        onStatementFailed();
+        statementFailed(err);
         q.finish();
         q = QSqlQuery();
         throw EDbError(errorText(err), sql, err.nativeErrorCode());
@@ -435,7 +544,7 @@ TDatabase::TCachedStatement *TDatabase::cachedStatement(const QString &sql, bool
     ++m_statementCount;
     if (!st->query.prepare(prepared.text)) {
         const QSqlError err = st->query.lastError();
-        onStatementFailed();
+        statementFailed(err);
         throw EDbError(errorText(err), sql, err.nativeErrorCode());
     }
     m_statements.insert(sql, st);
@@ -465,7 +574,7 @@ QSqlQuery &TDatabase::runReused(const QString &sql, const TDBParameters &params,
     ++m_statementCount;
     if (!q.exec()) {
         const QSqlError err = q.lastError();
-        onStatementFailed();
+        statementFailed(err);
         // Freed after the level was undone (see RunQuery).
         q.finish();
         dropCachedStatement(sql);
@@ -541,9 +650,11 @@ void TDatabase::CommitTrans()
         m_depth = 0;
         m_lockedKeys.clear();
         if (!m_db.commit()) {
-            const QString reason = errorText(m_db.lastError());
+            const QSqlError err = m_db.lastError();
+            if (connectionLost(err))
+                lostConnection(true);
             m_db.rollback();
-            throw EDbError(reason, QStringLiteral("commit"));
+            throw EDbError(errorText(err), QStringLiteral("commit"));
         }
         return;
     }
@@ -576,6 +687,55 @@ void TDatabase::RollbackTrans()
     q.exec(QStringLiteral("rollback to savepoint brovan_%1").arg(level));
     q.exec(QStringLiteral("release savepoint brovan_%1").arg(level));
     forgetLocksAbove(m_depth);
+}
+
+void TDatabase::statementFailed(const QSqlError &error)
+{
+    const bool inTransaction = m_depth > 0;
+    onStatementFailed();
+    if (connectionLost(error))
+        lostConnection(inTransaction);
+}
+
+bool TDatabase::connectionLost(const QSqlError &error)
+{
+    // A database file is never "lost" this way.
+    if (m_dialect.engine() != DbEngine::PostgreSQL)
+        return false;
+    const QString code = error.nativeErrorCode();
+    // Class 08: connection exceptions; 57P01 to 57P03: the server shut down
+    // or restarted.
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03") || error.type() == QSqlError::ConnectionError || !m_db.isOpen())
+        return true;
+    if (!code.isEmpty())
+        return false;   // the server itself refused the statement
+    // The driver's own failures carry no code: a server that still answers
+    // has the connection.  (A failed level was already undone.)
+    QSqlQuery probe(m_db);
+    return !probe.exec(QStringLiteral("select 1"));
+}
+
+void TDatabase::lostConnection(bool inTransaction)
+{
+    // Nothing of the session is left on the server: statements, locks and an
+    // open transaction went with the connection.
+    clearStatements();
+    m_lockedKeys.clear();
+    m_depth = 0;
+    m_db.close();
+    const QString text = QStringLiteral("与数据库服务器的连接已断开%1.\r\n是否重新连接?")
+                             .arg(inTransaction ? QStringLiteral(",刚才的修改没有保存") : QString());
+    if (MessageSink().show(MsgKind::Question, kInfoCaption, QStringLiteral("\r\n") + text + QStringLiteral("\t"),
+                           MsgButtons::YesNo)
+        == MsgResult::Yes) {
+        try {
+            openConnection();
+        } catch (const EError &e) {
+            ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(e.text()));
+        }
+    }
+    throw EAbort();
 }
 
 void TDatabase::onStatementFailed()

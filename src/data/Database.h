@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringBuilder>
@@ -74,6 +75,12 @@ public:
     // largest key.
     QVariant Scalar(const QString &sql, const TDBParameters &params = {});
 
+    // A statement that finds the connection to the server lost shows
+    // "与数据库服务器的连接已断开.\r\n是否重新连接?" (with ",刚才的修改没有保存"
+    // when a transaction was open, which the server has rolled back),
+    // reconnects on "是" and ends the command (EAbort); the next command
+    // works on the new connection.
+
     // Nested transactions: the outermost level begins and commits, inner
     // levels are savepoints.  A statement failing inside a transaction rolls
     // its level back at once, so the session stays usable on every engine.
@@ -120,6 +127,16 @@ private:
     void applySessionSettings();
     void execRaw(const QString &sql);
     void onStatementFailed();
+    // After a statement failed: its level undone (onStatementFailed), and
+    // when the connection to the server was lost, the operator told and
+    // offered to reconnect (lostConnection).
+    void statementFailed(const QSqlError &error);
+    bool connectionLost(const QSqlError &error);
+    // Forgets the session's state (an open transaction is gone with the
+    // connection), tells the operator that the connection was lost (and that
+    // an open transaction was not saved), reconnects when he agrees, and
+    // ends the command with EAbort.
+    [[noreturn]] void lostConnection(bool inTransaction);
     // Checks the parameters against the statement's markers and returns the
     // values in marker order (EDbError for a stray or a missing value).
     QVariantList orderedValues(const QString &sql, const QStringList &paramNames, const TDBParameters &params,

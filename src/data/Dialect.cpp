@@ -301,20 +301,25 @@ QStringList TDialect::createTableSql(const TableDef &t) const
     QStringList out;
     out << QStringLiteral("create table %1 (\n  %2\n)")
                .arg(quoteIdentifier(t.name), parts.join(QStringLiteral(",\n  ")));
-    int n = 0;
-    for (const IndexDef &ix : t.indexes) {
-        QStringList cols;
-        for (const QString &c : ix.columns)
-            cols << quoteIdentifier(c);
-        QString sql = QStringLiteral("create %1index %2 on %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("unique ") : QString(),
-                               quoteIdentifier(QStringLiteral("ix_%1_%2").arg(t.name).arg(++n)),
-                               quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
-        if (!ix.where.isEmpty())
-            sql += QStringLiteral(" where ") + ix.where;
-        out << sql;
-    }
+    for (int i = 0; i < t.indexes.size(); ++i)
+        out << createIndexSql(t, i);
     return out;
+}
+
+QString TDialect::createIndexSql(const TableDef &t, int index, bool ifNotExists) const
+{
+    const IndexDef &ix = t.indexes.at(index);
+    QStringList cols;
+    for (const QString &c : ix.columns)
+        cols << quoteIdentifier(c);
+    QString sql = QStringLiteral("create %1index %2%3 on %4 (%5)")
+                      .arg(ix.unique ? QStringLiteral("unique ") : QString(),
+                           ifNotExists ? QStringLiteral("if not exists ") : QString(),
+                           quoteIdentifier(QStringLiteral("ix_%1_%2").arg(t.name).arg(index + 1)),
+                           quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
+    if (!ix.where.isEmpty())
+        sql += QStringLiteral(" where ") + ix.where;
+    return sql;
 }
 
 QString TDialect::dropTableSql(const QString &table) const

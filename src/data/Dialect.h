@@ -85,6 +85,9 @@ public:
     QString columnType(ColType type, int size) const;
     QString columnDefinition(const ColumnDef &column) const;
     QStringList createTableSql(const TableDef &table) const;
+    // The index'th index of a fixed table (0-based); with ifNotExists it
+    // leaves an index of that name alone (for databases made before it).
+    QString createIndexSql(const TableDef &table, int index, bool ifNotExists = false) const;
     QString dropTableSql(const QString &table) const;
     QString addColumnSql(const QString &table, const ColumnDef &column) const;
     QString dropColumnSql(const QString &table, const QString &column) const;

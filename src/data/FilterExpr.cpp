@@ -55,7 +55,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw EError(QStringLiteral("过滤条件错误(第 %1 个字符): %2\r\n%3").arg(m_tok.pos + 1).arg(what, m_text));
+        // A long expression is shown by its start.
+        const QString shown = m_text.size() > 200 ? m_text.left(200) + QStringLiteral("...") : m_text;
+        throw EError(QStringLiteral("过滤条件错误(第 %1 个字符): %2\r\n%3").arg(m_tok.pos + 1).arg(what, shown));
     }
 
     bool isKeyword(const char *word) const
@@ -129,36 +131,65 @@ private:
         }
     }
 
+    // Chains of "or" and "and" are kept flat, so that a long chain costs no
+    // stack when it is tested or freed.
     Predicate orExpr()
     {
-        Predicate left = andExpr();
+        QList<Predicate> terms{andExpr()};
         while (isKeyword("or")) {
             advance();
-            Predicate right = andExpr();
-            left = [left, right](const TDataSet &d, int r) { return left(d, r) || right(d, r); };
+            terms << andExpr();
         }
-        return left;
+        if (terms.size() == 1)
+            return terms.first();
+        return [terms](const TDataSet &d, int r) {
+            for (const Predicate &p : terms) {
+                if (p(d, r))
+                    return true;
+            }
+            return false;
+        };
     }
 
     Predicate andExpr()
     {
-        Predicate left = notExpr();
+        QList<Predicate> terms{notExpr()};
         while (isKeyword("and")) {
             advance();
-            Predicate right = notExpr();
-            left = [left, right](const TDataSet &d, int r) { return left(d, r) && right(d, r); };
+            terms << notExpr();
         }
-        return left;
+        if (terms.size() == 1)
+            return terms.first();
+        return [terms](const TDataSet &d, int r) {
+            for (const Predicate &p : terms) {
+                if (!p(d, r))
+                    return false;
+            }
+            return true;
+        };
     }
+
+    // Each "not" and each parenthesis is one level deeper.
+    struct DepthGuard {
+        DepthGuard(Parser &p) : parser(p)
+        {
+            if (++parser.m_depth > MaxDepth)
+                parser.fail(QStringLiteral("嵌套超过 %1 层").arg(MaxDepth));
+        }
+        ~DepthGuard() { --parser.m_depth; }
+        Parser &parser;
+    };
 
     Predicate notExpr()
     {
         if (isKeyword("not")) {
+            DepthGuard guard(*this);
             advance();
             Predicate inner = notExpr();
             return [inner](const TDataSet &d, int r) { return !inner(d, r); };
         }
         if (m_tok.kind == Token::LParen) {
+            DepthGuard guard(*this);
             advance();
             Predicate inner = orExpr();
             if (m_tok.kind != Token::RParen)
@@ -250,6 +281,8 @@ private:
     const TDataSet &m_ds;
     qsizetype m_pos = 0;
     Token m_tok;
+    int m_depth = 0;
+    static constexpr int MaxDepth = 64;
 };
 
 } // namespace

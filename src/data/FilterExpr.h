@@ -5,7 +5,8 @@
 //     EmpName like '%X%' or EmpCode like '%X%'
 //     Qty >= 10 and not (Note is null)
 // LIKE takes % and _ as wildcards and ignores case; texts are in single
-// quotes with '' for a quote.
+// quotes with '' for a quote.  At most 64 levels of "not" and parentheses;
+// chains of and / or may be of any length.
 
 #include <QString>
 #include <functional>
@@ -17,7 +18,8 @@ namespace FilterExpr {
 using Predicate = std::function<bool(const TDataSet &, int storageRow)>;
 
 // Compiles the expression against the data set's fields; EError with the
-// position for text that is not an expression or names an unknown field.
+// position for text that is not an expression, names an unknown field or
+// nests deeper than the limit.
 Predicate Compile(const QString &expression, const TDataSet &dataSet);
 
 // LIKE matching with % and _, ignoring case.

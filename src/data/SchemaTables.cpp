@@ -504,7 +504,7 @@ QList<TableDef> BuildTables()
         C::Float("Jijian"),
         C::Float("MonthTotal"),
         C::Float("MonthPayment"),
-    }, {"Id"}, {Index({"MonthId"}), Index({"EmpId"}), Index({"EmpDeptId"})});
+    }, {"Id"}, {Index({"MonthId"}), Index({"EmpId"}), Index({"EmpDeptId"}), Unique({"MonthId", "EmpId"})});
 
     // The salary account set of each employee (null: none).
     t << Table("gz_accountemp", {

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -209,6 +210,32 @@ QString freexlReason(int code)
     }
 }
 
+// FreeXL hands a date cell over as text only, counting the serial's days
+// from its epoch in a calendar where every fourth year is a leap year: from
+// 2100 on its texts run ahead of the real calendar (9999-12-31 comes as
+// 9999-11-01).  The serial is counted back in that same calendar and read
+// as every other serial is.  Nothing: the text is no date.
+std::optional<double> freexlSerial(const char *text, bool date1904)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+    const QRegularExpressionMatch m = form.match(QLatin1String(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+    const int epoch = date1904 ? 1904 : 1900;
+    if (year < epoch || month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    static constexpr std::array<int, 12> before{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    qint64 days = qint64(year - epoch) * 365 + (year - epoch + 3) / 4 + before[month - 1] + day - 1;
+    if (year % 4 == 0 && month > 2)
+        ++days;
+    // The 1900 system's 1900-01-01 is serial 1; the 1904 system's first day is 0.
+    double serial = double(date1904 ? days : days + 1);
+    if (m.hasCaptured(4))
+        serial += (m.captured(4).toInt() * 3600 + m.captured(5).toInt() * 60 + m.captured(6).toInt()) / 86400.0;
+    return serial;
+}
+
 QList<WorkbookSheet> readXls(const QString &path)
 {
     const void *handle = nullptr;
@@ -223,6 +250,9 @@ QList<WorkbookSheet> readXls(const QString &path)
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
         && info == FREEXL_BIFF_OBFUSCATED)
         fail(path, QStringLiteral("文件受密码保护"));
+    unsigned int dateMode = 0;
+    const bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK
+                          && dateMode == FREEXL_BIFF_DATEMODE_1904;
     unsigned int sheetCount = 0;
     if (int rc = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount); rc != FREEXL_OK)
         fail(path, freexlReason(rc));
@@ -261,14 +291,12 @@ QList<WorkbookSheet> readXls(const QString &path)
                     value = QString::fromUtf8(cell.value.text_value);
                     break;
                 case FREEXL_CELL_DATE:
-                    value = QDate::fromString(QLatin1String(cell.value.text_value), Qt::ISODate);
+                case FREEXL_CELL_DATETIME:
+                    if (const auto serial = freexlSerial(cell.value.text_value, date1904))
+                        value = serialDateValue(*serial, date1904);
+                    else
+                        value = QString::fromLatin1(cell.value.text_value);
                     break;
-                case FREEXL_CELL_DATETIME: {
-                    const QDateTime stamp = QDateTime::fromString(
-                        QLatin1String(cell.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    value = dateTimeValue(stamp.date(), stamp.time());
-                    break;
-                }
                 case FREEXL_CELL_TIME:
                     value = QTime::fromString(QLatin1String(cell.value.text_value), Qt::ISODate);
                     break;

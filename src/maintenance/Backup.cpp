@@ -20,15 +20,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace Backup {
 
@@ -62,6 +66,7 @@ public:
             fail(QStringLiteral("备份目录不存在: %1").arg(QDir::toNativeSeparators(dir.absoluteFilePath())));
         if (QFileInfo(m_target).isDir())
             fail(QStringLiteral("%1 是一个目录,不能作为备份文件.").arg(QDir::toNativeSeparators(m_target)));
+        removeLeftovers();
         QFile::remove(m_part);
         QFile f(m_part);
         if (!f.open(QIODevice::WriteOnly))
@@ -86,6 +91,30 @@ public:
     }
 
 private:
+    // Part files left beside their targets by runs that were killed (their
+    // process, the number after ".part", no longer exists): of this target,
+    // and of backups ("*.bak") of other days in the same folder.
+    void removeLeftovers() const
+    {
+        const QFileInfo target(m_target);
+        const QDir dir = target.absoluteDir();
+        static const QRegularExpression part(QStringLiteral("^(.+)\\.part(\\d+)$"));
+        for (const QString &name : dir.entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch m = part.match(name);
+            if (!m.hasMatch())
+                continue;
+            const QString of = m.captured(1);
+            if (of != target.fileName() && !of.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive))
+                continue;
+            bool ok = false;
+            const qint64 pid = m.captured(2).toLongLong(&ok);
+            if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid() || pid > std::numeric_limits<pid_t>::max())
+                continue;
+            if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QFile::remove(dir.filePath(name));
+        }
+    }
+
     QString m_target;
     QString m_part;
     bool m_committed = false;
@@ -228,6 +257,14 @@ QStringList connectionArgs()
 
 QString databaseName() { return gDatabase->ConnectionValue(QStringLiteral("Initial Catalog")); }
 
+// A client program ends with this program, however it ends (a killed
+// backup must not leave pg_dump writing, a killed restore no psql holding
+// its transaction).
+void dieWithProgram(QProcess &p)
+{
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 QProcessEnvironment clientEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -251,6 +288,7 @@ void backupServer(const QString &file)
 {
     TPartFile part(file);
     QProcess dump;
+    dieWithProgram(dump);
     dump.setProcessEnvironment(clientEnvironment());
     dump.start(clientProgram(QStringLiteral("pg_dump")),
                connectionArgs() << QStringLiteral("--format=custom") << QStringLiteral("--no-owner")
@@ -272,6 +310,7 @@ void restoreServer(const QString &file)
     const QString pgRestore = clientProgram(QStringLiteral("pg_restore"));
     // The archive must list our tables before anything is touched.
     QProcess list;
+    dieWithProgram(list);
     list.setProcessEnvironment(clientEnvironment());
     list.start(pgRestore, {QStringLiteral("--list"), file});
     try {
@@ -284,30 +323,65 @@ void restoreServer(const QString &file)
         if (!contents.contains(QStringLiteral(" TABLE public %1 ").arg(table)))
             fail(QStringLiteral("%1 不是本系统的备份文件(缺少数据表 %2).").arg(shown, table));
     }
-    // The archive as statements (complete before anything is touched), run
-    // in one transaction after the schema was emptied: all or nothing.
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(QStringLiteral("恢复失败: 无法建立临时目录."));
-    QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString sqlFile = work.filePath(QStringLiteral("restore.sql"));
-    QProcess script;
-    script.setProcessEnvironment(clientEnvironment());
-    script.start(pgRestore, {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                             QStringLiteral("--file=") + sqlFile, file});
-    runClient(script, QStringLiteral("恢复"));
+    // The archive as statements, streamed from pg_restore into psql within
+    // one transaction after the schema was emptied; it is committed only
+    // when pg_restore has written the whole archive, so a failure or an
+    // interruption anywhere leaves the database as it was.  No copy of the
+    // data is written anywhere.
     gDatabase->SetConnected(false);
     try {
         QProcess psql;
+        dieWithProgram(psql);
         psql.setProcessEnvironment(clientEnvironment());
+        psql.setStandardOutputFile(QProcess::nullDevice());
         psql.start(clientProgram(QStringLiteral("psql")),
                    connectionArgs() << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet")
-                                    << QStringLiteral("--set=ON_ERROR_STOP=1") << QStringLiteral("--single-transaction")
-                                    << QStringLiteral("--command=drop schema public cascade")
-                                    << QStringLiteral("--command=create schema public")
-                                    << (QStringLiteral("--file=") + sqlFile)
+                                    << QStringLiteral("--set=ON_ERROR_STOP=1")
                                     << (QStringLiteral("--dbname=") + databaseName()));
-        runClient(psql, QStringLiteral("恢复"));
+        if (!psql.waitForStarted(10000))
+            fail(QStringLiteral("恢复失败: 无法启动 %1").arg(psql.program()));
+        psql.write("begin;\ndrop schema public cascade;\ncreate schema public;\n");
+        QProcess script;
+        dieWithProgram(script);
+        script.setProcessEnvironment(clientEnvironment());
+        script.start(pgRestore, {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=-"), file});
+        if (!script.waitForStarted(10000))
+            fail(QStringLiteral("恢复失败: 无法启动 %1").arg(pgRestore));
+        constexpr qint64 kBuffered = 1 << 18;
+        for (;;) {
+            const bool more = script.bytesAvailable() > 0 || script.waitForReadyRead(200);
+            if (more)
+                psql.write(script.readAllStandardOutput());
+            while (psql.bytesToWrite() > kBuffered && psql.state() == QProcess::Running)
+                psql.waitForBytesWritten(200);
+            if (psql.state() != QProcess::Running) {
+                // psql stopped at an error (its message follows): nobody
+                // reads pg_restore any more.
+                script.kill();
+                break;
+            }
+            if (!more && script.state() == QProcess::NotRunning)
+                break;
+        }
+        script.waitForFinished(-1);
+        const bool whole = script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+        if (psql.state() == QProcess::Running) {
+            psql.write(script.readAllStandardOutput());
+            if (whole)
+                psql.write("commit;\n");
+        }
+        // Without the commit psql ends with the transaction open, which the
+        // server rolls back.
+        psql.closeWriteChannel();
+        psql.waitForFinished(-1);
+        if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
+            const QString err = QString::fromLocal8Bit(psql.readAllStandardError()).trimmed();
+            fail(QStringLiteral("恢复失败: %1").arg(err.isEmpty() ? psql.errorString() : err));
+        }
+        if (!whole) {
+            const QString err = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+            fail(QStringLiteral("恢复失败: %1").arg(err.isEmpty() ? script.errorString() : err));
+        }
     } catch (...) {
         gDatabase->SetConnected(true);
         throw;

@@ -197,6 +197,12 @@ bool TgzAccountfieldsSet::SaveField(RgzAccountfield &r)
         if (item.id == r.Id && item.type != r.FieldType)
             throw EError(QStringLiteral("项目\"%1\"的类型不能修改").arg(r.FieldLabel));
     }
+    // Refused before the formula is tried on the database, where a NUL in
+    // a literal would end the statement.
+    for (const QString *text : {&r.FieldLabel, &r.FieldFormula, &r.FieldNote}) {
+        if (text->contains(QChar(0)))
+            throw EError(QStringLiteral("项目\"%1\"中含有无效的字符(NUL),请重新输入.").arg(QString(r.FieldLabel).remove(QChar(0))));
+    }
     CheckFormula(r);
 
     RgzAccountfield saved = r;

@@ -24,24 +24,19 @@ QVariant orNull(const QVariant &v)
 bool TgzAccountableSet::AddEmployee(const RGzMonth &month, const REmployee &employee)
 {
     const QString &table = m_account.Acountable;
-    {
-        QSqlQuery q = gDatabase->RunQuery(
-            QStringLiteral("select me.Id from gz_monthemp me left join gz_month m on me.MonthId=m.Id "
-                           "where m.YearX=:YearX and m.MonthX=:MonthX and me.EmpId=:EmpId"),
-            {DBParam(QStringLiteral("YearX"), month.YearX), DBParam(QStringLiteral("MonthX"), month.MonthX),
-             DBParam(QStringLiteral("EmpId"), employee.Id)});
-        const bool paid = q.next() && q.value(0).toInt() > 0;
-        q.finish();
-        if (paid) {
-            ShowInfo(QStringLiteral("%1在%2年%3月份的工资记录已存在,不允许重复添加").arg(employee.Name).arg(month.YearX).arg(month.MonthX));
-            return false;
-        }
-    }
     int monthempId = 0;
     int rowId = 0;
     struct NotOneRow {};
+    struct Paid {};
     try {
         InTransaction([&] {
+            // Checked and added under the employee-month key lock (on SQLite
+            // the transaction itself is exclusive): two workstations adding
+            // the same employee to the same year and month take turns, and
+            // the second one sees the first one's row.
+            LockKeys(QStringLiteral("gz_monthemp"));
+            if (TgzMonthSet::PaidInMonth(month.YearX, month.MonthX, employee.Id))
+                throw Paid{};
             const int rows = InsertWithNewKey(
                 QStringLiteral("gz_monthemp"), QStringLiteral("Id"),
                 QStringLiteral("insert into gz_monthemp(Id, MonthId, EmpId, EmpDeptId, EmpDuty, EmployType, Joindate, Gangchi, "
@@ -63,6 +58,9 @@ bool TgzAccountableSet::AddEmployee(const RGzMonth &month, const REmployee &empl
                 throw NotOneRow{};
         });
     } catch (const NotOneRow &) {
+        return false;
+    } catch (const Paid &) {
+        ShowInfo(QStringLiteral("%1在%2年%3月份的工资记录已存在,不允许重复添加").arg(employee.Name).arg(month.YearX).arg(month.MonthX));
         return false;
     }
     if (!Active())

@@ -3,6 +3,7 @@
 #include "admin/Operator.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
+#include "data/Schema.h"
 #include "data/qxLib.h"
 #include "payroll/GzAccountFields.h"
 #include "payroll/GzAccounts.h"
@@ -245,6 +246,69 @@ QStringList TgzMonthSet::SheetTitles(int year, int month, const QVariant &deptId
         titles << q.value(0).toString();
     q.finish();
     return titles;
+}
+
+bool TgzMonthSet::PaidInMonth(int year, int month, int empId)
+{
+    return scalarInt(QStringLiteral("select count(*) from gz_monthemp me, gz_month m where me.MonthId=m.Id "
+                                    "and m.YearX=:YearX and m.MonthX=:MonthX and me.EmpId=:EmpId"),
+                     {DBParam(QStringLiteral("YearX"), year), DBParam(QStringLiteral("MonthX"), month),
+                      DBParam(QStringLiteral("EmpId"), empId)})
+        > 0;
+}
+
+QStringList TgzMonthSet::CheckDuplicatePayments()
+{
+    constexpr int kShown = 30;
+    QStringList lines;
+    QSqlQuery q = gDatabase->RunQuery(
+        QStringLiteral("select m.YearX, m.MonthX, me.EmpId, e.Name, m.Id from gz_monthemp me "
+                       "join gz_month m on m.Id=me.MonthId left join employee e on e.Id=me.EmpId "
+                       "where exists (select 1 from gz_monthemp me2, gz_month m2 where me2.MonthId=m2.Id "
+                       "and me2.EmpId=me.EmpId and m2.YearX=m.YearX and m2.MonthX=m.MonthX and me2.Id<>me.Id) "
+                       "order by m.YearX, m.MonthX, me.EmpId, m.Id"),
+        {});
+    int year = 0, month = 0, empId = 0;
+    QString name;
+    QStringList sheets;
+    auto flush = [&] {
+        if (!sheets.isEmpty())
+            lines << QStringLiteral("%1(%2) %3年%4月: %5 条, 工资表 %6")
+                         .arg(name).arg(empId).arg(year).arg(month).arg(sheets.size()).arg(sheets.join(QStringLiteral(", ")));
+        sheets.clear();
+    };
+    while (q.next()) {
+        const int y = q.value(0).toInt(), mo = q.value(1).toInt(), e = q.value(2).toInt();
+        if (y != year || mo != month || e != empId)
+            flush();
+        year = y;
+        month = mo;
+        empId = e;
+        name = q.value(3).toString();
+        sheets << q.value(4).toString();
+    }
+    flush();
+    q.finish();
+    if (!lines.isEmpty()) {
+        QStringList shown = lines.mid(0, kShown);
+        if (lines.size() > kShown)
+            shown << QStringLiteral("...共 %1 处").arg(lines.size());
+        ShowInfo(QStringLiteral("以下员工在同一月份有多条工资记录(重复发放), 请核对后删除多余的记录:\r\n%1")
+                     .arg(shown.join(QStringLiteral("\r\n"))));
+        return lines;
+    }
+    // A login that may not change the tables still works: adding an
+    // employee checks the month inside its transaction anyway.
+    const TableDef *table = FindFixedTable(QStringLiteral("gz_monthemp"));
+    for (int i = 0; table && i < table->indexes.size(); ++i) {
+        if (!table->indexes.at(i).unique)
+            continue;
+        try {
+            gDatabase->Execute(gDatabase->Dialect().createIndexSql(*table, i, true));
+        } catch (const EDbError &) {
+        }
+    }
+    return lines;
 }
 
 void TgzMonthSet::DeleteMonth(const RGzMonth &r, bool ownTransaction)

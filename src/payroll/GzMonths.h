@@ -71,6 +71,15 @@ public:
     // The titles of the sheets of a year and month made for the same
     // department (deptId null or 0: the whole company), oldest first.
     static QStringList SheetTitles(int year, int month, const QVariant &deptId);
+    // Whether the employee has an employee-month in that year and month, in
+    // any sheet.
+    static bool PaidInMonth(int year, int month, int empId);
+    // Employees with more than one employee-month in one year and month (paid
+    // twice), one line each: name, year, month and the sheets.  When there
+    // are any the operator is shown them, and nothing is deleted; else a
+    // database made before it receives the index that keeps one employee to
+    // one row per sheet.  Run when the program has opened its database.
+    static QStringList CheckDuplicatePayments();
     // A new sheet for the year and month, in one transaction: one
     // employee-month for every employee in service of the department
     // (DeptCode, else the code of DeptId; none: the whole company) and the

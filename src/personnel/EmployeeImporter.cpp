@@ -81,6 +81,8 @@ void AssignImportCell(TField *field, const QVariant &value, const TDataSet *ds)
         field->Clear();
         return;
     }
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw EError(QStringLiteral("第%1行 %2: 含有无效的字符(NUL),请修改后再导入.").arg(rowText(ds), field->DisplayLabel()));
     switch (field->Kind()) {
     case TFieldKind::DateTime: {
         QDate d;

@@ -1,5 +1,7 @@
 #include "report/ReportTemplate.h"
 
+#include <QRegularExpression>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -67,11 +69,14 @@ public:
             fail(QStringLiteral("属性 %1 不是整数").arg(QLatin1String(name)));
         return int(d);
     }
-    // A colour that cannot be read is refused (it would be saved as another).
+    // Colours are "#RRGGBB" or "#AARRGGBB", as they are saved; anything else
+    // is refused (a name or "#RRRGGGBBB" would be saved as another colour).
     QColor colour(const QXmlStreamAttributes &a, const char *name) const
     {
-        const QColor c(a.value(QLatin1String(name)).toString());
-        if (!c.isValid())
+        static const QRegularExpression form(QStringLiteral("^#([0-9A-Fa-f]{2})?[0-9A-Fa-f]{6}$"));
+        const QString text = a.value(QLatin1String(name)).toString();
+        const QColor c(text);
+        if (!form.match(text).hasMatch() || !c.isValid())
             fail(QStringLiteral("属性 %1 不是颜色").arg(QLatin1String(name)));
         return c;
     }

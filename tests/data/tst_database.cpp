@@ -242,6 +242,61 @@ private Q_SLOTS:
         QCOMPARE(rs.FieldByName("Note")->AsString(), QStringLiteral("[not an identifier]"));
         QCOMPARE(rs.FieldByName("password")->AsString(), QStringLiteral("x"));
     }
+
+    // Texts longer than their column and texts with a NUL character are
+    // refused by the system, the same on both engines, and nothing is written.
+    void oversizedAndNulTextsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");   // empty: written
+        const QString insert = "insert into gz_month(Id, YearX, MonthX, Title, Locked) values(9, 2024, 1, :Title, 0)";
+        const QString update = "update gz_month set Title=:Title, DeptId=null where Id=1";
+        const QString tooLong = "保存失败: Title 超过 30 个字符(输入了 %1 个字符),请修改后再保存.";
+        QTest::newRow("insert, 30 characters") << insert << QString(30, QChar(0x5DE5)) << "";
+        QTest::newRow("insert, 31 characters") << insert << QString(31, QChar(0x5DE5)) << tooLong.arg(31);
+        QTest::newRow("insert, 100,000 characters") << insert << QString(100000, 'x') << tooLong.arg(100000);
+        QTest::newRow("update, 30 characters outside the BMP") << update << QString::fromUcs4(U"😀").repeated(30) << "";
+        QTest::newRow("update, 31 characters") << update << QString(31, 'x') << tooLong.arg(31);
+        QTest::newRow("insert, NUL") << insert << QString(QString("a") + QChar(0) + "b") << "文字中含有无效的字符(NUL),请重新输入.";
+        QTest::newRow("update, NUL") << update << QString(QChar(0)) << "文字中含有无效的字符(NUL),请重新输入.";
+    }
+    void oversizedAndNulTextsRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        gDatabase->Execute("insert into gz_month(Id, YearX, MonthX, Title, Locked) values(1, 2024, 1, 'old', 0)");
+        QString why;
+        try {
+            gDatabase->ExecSQL(sql, {DBParam("Title", value)});
+        } catch (const EError &e) {
+            why = e.text();
+        }
+        QCOMPARE(why, message);
+        // The same through the data classes' insert with a new key.
+        if (sql.startsWith("insert") && !message.isEmpty()) {
+            try {
+                InsertWithNewKey("gz_month", "Id", "insert into gz_month(Id, YearX, MonthX, Title, Locked) values(:Id, 2024, 2, :Title, 0)",
+                                 {DBParam("Title", value)}, nullptr);
+                why.clear();
+            } catch (const EError &e) {
+                why = e.text();
+            }
+            QCOMPARE(why, message);
+        }
+        TRecordSet rs;
+        rs.Open("select Title from gz_month order by Id");
+        if (message.isEmpty()) {
+            rs.DataSet()->Last();
+            QCOMPARE(rs.FieldByName("Title")->AsString(), value);
+        } else {
+            QCOMPARE(rs.RecordCount(), 1);
+            QCOMPARE(rs.FieldByName("Title")->AsString(), QStringLiteral("old"));
+            // The session goes on.
+            QCOMPARE(gDatabase->ExecSQL("update gz_month set Title=:Title where Id=1", {DBParam("Title", "new")}), 1);
+        }
+    }
 };
 
 // Opening databases that cannot be used (SQLite files; the server side is

@@ -320,6 +320,46 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EError, ds->SetSortString("Name SIDEWAYS"));
     }
 
+    void filterNesting_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ids");   // empty: refused for its depth
+        QTest::newRow("64 parentheses") << QString(64, '(') + "Id = 2" + QString(64, ')') << "2";
+        QTest::newRow("65 parentheses") << QString(65, '(') + "Id = 2" + QString(65, ')') << "";
+        QTest::newRow("200,000 parentheses") << QString(200000, '(') + "Id = 2" << "";
+        QTest::newRow("64 not") << QString("not ").repeated(64) + "Id = 2" << "2";
+        QTest::newRow("100,000 not") << QString("not ").repeated(100000) + "Id = 2" << "";
+        QTest::newRow("100,000 or, flat") << QString("Id = 9 or ").repeated(100000) + "Id = 3" << "3";
+        QTest::newRow("100,000 and, flat") << QString("Id > 1 and ").repeated(100000) + "Id < 3" << "2";
+    }
+    void filterNesting()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ids);
+        TQxClientDataSet c;
+        TField *id = c.AddField(TIntegerField, "Id", true, "");
+        c.CreateDataSet();
+        for (int i = 1; i <= 3; ++i) {
+            c.DataSet()->Append();
+            id->SetAsInteger(i);
+            c.DataSet()->Post();
+        }
+        TDataSet *ds = c.DataSet();
+        if (ids.isEmpty()) {
+            try {
+                ds->SetFilterText(filter);
+                QFAIL("accepted");
+            } catch (const EError &e) {
+                QVERIFY2(e.text().contains(QStringLiteral(": 嵌套超过 64 层\r\n")), qPrintable(e.text().left(300)));
+                QVERIFY(e.text().size() < 400);   // the expression is shown by its start only
+            }
+            return;
+        }
+        ds->SetFilterText(filter);
+        ds->SetFiltered(true);
+        QCOMPARE(ds->JoinValues(id, ","), ids);
+    }
+
     void joinValuesAndFilterObject()
     {
         TQxClientDataSet c;

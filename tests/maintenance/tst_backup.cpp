@@ -16,8 +16,15 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cerrno>
+#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -273,13 +280,115 @@ private Q_SLOTS:
         QVERIFY2(calls.contains("ENV Geheim-42"), qPrintable(calls));
     }
 
+    // PostgreSQL: a backup or restore killed at any moment leaves no copy of
+    // the data and no client program behind, and the database whole: as it
+    // was or as restored.  A part file left beside a backup goes with the
+    // next backup.
+    void killedRunsLeaveNothing()
+    {
+        if (!TestDb::isServer())
+            QSKIP("PostgreSQL only");
+        gDatabase->Execute("insert into department(Id, Code, Name) select g, 'X' || g, repeat('部门名称', 7) "
+                           "from generate_series(3, 40000) g");
+        const QString file = m_dir->filePath("big.bak");
+        Backup::BackupTo(file);
+        gDatabase->Execute("delete from department where Id > 20000");
+        const QString connection = TestDb::connectionString();
+        const QString marker = QStringLiteral("brovan_kill_%1").arg(QCoreApplication::applicationPid());
+        int midway = 0, restored = 0;
+        const QList<int> delays{150, 300, 450, 600, 800, 1000, 1300, 1700};
+        for (const QString mode : {QStringLiteral("--restore"), QStringLiteral("--backup")}) {
+            for (int delay : delays) {
+                QTemporaryDir tmp;
+                QProcess p;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("TMPDIR", tmp.path());
+                env.insert("BROVAN_KILL_MARKER", marker);
+                p.setProcessEnvironment(env);
+                const QString target = mode == "--restore" ? file : m_dir->filePath("killed.bak");
+                p.start(QCoreApplication::applicationFilePath(), {mode, connection, target});
+                QVERIFY(p.waitForStarted());
+                QThread::msleep(delay);
+                if (p.state() == QProcess::Running)
+                    ++midway;
+                ::kill(pid_t(p.processId()), SIGKILL);
+                p.waitForFinished();
+                QString left;
+                for (int i = 0; i < 50; ++i) {
+                    left = processesWith(marker);
+                    if (left.isEmpty())
+                        break;
+                    QThread::msleep(100);
+                }
+                QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 after %2 ms left running: %3").arg(mode).arg(delay).arg(left)));
+                QVERIFY2(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
+                         qPrintable(QStringLiteral("%1 after %2 ms left in the temporary directory: %3")
+                                        .arg(mode).arg(delay).arg(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", "))));
+                gDatabase->Open(connection);
+                const int rows = scalar("select count(*) from department");
+                QVERIFY2(rows == 20000 || rows == 40000, qPrintable(QString::number(rows)));
+                if (rows == 40000) {
+                    ++restored;
+                    gDatabase->Execute("delete from department where Id > 20000");
+                }
+            }
+        }
+        qInfo("%d of %d runs killed while they were working; %d restores had finished, the others left the database as it was",
+              midway, int(delays.size()) * 2, restored);
+        QVERIFY(midway > 0);
+        // Part files of killed backups go with the next backup: of its own
+        // file and of other days' backups, not other files, nor those of a
+        // backup still running.
+        int dead = 999999;
+        while (::kill(pid_t(dead), 0) == 0 || errno != ESRCH)
+            --dead;
+        for (const QString &name : {QStringLiteral("bak20240101.bak.part%1"), QStringLiteral("notes.txt.part%1")})
+            writeFile(m_dir->filePath(name.arg(dead)), "x");
+        writeFile(m_dir->filePath(QStringLiteral("bak20240102.bak.part%1").arg(::getppid())), "x");
+        Backup::BackupTo(m_dir->filePath("killed.bak"));
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.part*"}, QDir::Files),
+                 (QStringList{QStringLiteral("bak20240102.bak.part%1").arg(::getppid()), QStringLiteral("notes.txt.part%1").arg(dead)}));
+    }
+
 private:
+    // Processes (pid and command) whose environment holds the marker.
+    static QString processesWith(const QString &marker)
+    {
+        QStringList found;
+        const QByteArray needle = "BROVAN_KILL_MARKER=" + marker.toUtf8();
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+            if (pid.toInt() <= 0 || pid.toLongLong() == QCoreApplication::applicationPid())
+                continue;
+            QFile env("/proc/" + pid + "/environ");
+            if (!env.open(QIODevice::ReadOnly) || !env.readAll().split('\0').contains(needle))
+                continue;
+            QFile cmd("/proc/" + pid + "/cmdline");
+            cmd.open(QIODevice::ReadOnly);
+            found << pid + " " + QString::fromUtf8(cmd.readAll().replace('\0', ' ')).left(80);
+        }
+        return found.join("; ");
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // A workstation backing up or restoring until it is killed.
+    if (argc == 4 && (qstrcmp(argv[1], "--restore") == 0 || qstrcmp(argv[1], "--backup") == 0)) {
+        try {
+            gDatabase->Open(QString::fromUtf8(argv[2]));
+            if (qstrcmp(argv[1], "--restore") == 0)
+                Backup::RestoreFrom(QString::fromUtf8(argv[3]));
+            else
+                Backup::BackupTo(QString::fromUtf8(argv[3]));
+        } catch (const EError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     TestBackup t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -7,7 +7,10 @@
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 WORK=$(mktemp -d /tmp/brovan-package.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+GROUP_LEFT=
+# On any way out: the program's group ended (when the test failed before it
+# did so itself), then the files.
+trap '[ -n "$GROUP_LEFT" ] && kill -KILL -- "-$GROUP_LEFT" 2>/dev/null; rm -rf "$WORK"' EXIT
 chmod 755 "$WORK"
 
 (cd "$BUILD" && cpack -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log"; exit 1; }
@@ -46,12 +49,29 @@ DB="$WORK/home/.local/share/brovan/brovan.db"
 [ ! -e "$ROOT/usr/lib/brovan/brovan.db" ] || { echo "database written beside the installed program"; exit 1; }
 [ "$(stat -c %a "$DB")" = "600" ] || { echo "database readable by others: $(stat -c %a "$DB")"; exit 1; }
 
-# The desktop starts and waits at the login window.
-run "$ROOT/usr/bin/brovan" >"$WORK/gui.log" 2>&1 &
+# The desktop starts and waits at the login window.  It runs in a session
+# and process group of its own (led by the runuser wrapper when there is
+# one), so that ending it ends the program itself and all it started.
+setsid "${RUNAS[@]}" env -i HOME="$WORK/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+    XDG_RUNTIME_DIR="$WORK/home" "$ROOT/usr/bin/brovan" >"$WORK/gui.log" 2>&1 &
 PID=$!
+GROUP_LEFT=$PID
 sleep 4
 if ! kill -0 "$PID" 2>/dev/null; then
   echo "the installed program ended at once:"; cat "$WORK/gui.log"; exit 1
 fi
-kill "$PID"; wait "$PID" 2>/dev/null || true
+[ "$(ps -o pgid= -p "$PID" | tr -d ' ')" = "$PID" ] || { echo "the program is not in a group of its own"; exit 1; }
+pgrep -f "$ROOT/usr/bin/brovan" >/dev/null || { echo "the installed program is not running:"; cat "$WORK/gui.log"; exit 1; }
+kill -TERM -- "-$PID" 2>/dev/null || true
+for _ in $(seq 50); do
+  pgrep -g "$PID" >/dev/null || break
+  sleep 0.2
+done
+wait "$PID" 2>/dev/null || true
+if pgrep -g "$PID" >/dev/null || pgrep -f "$ROOT/usr/bin/brovan" >/dev/null; then
+  echo "left running after the test:"; ps -o pid,pgid,args -g "$PID" || true
+  pgrep -af "$ROOT/usr/bin/brovan" || true
+  exit 1
+fi
+GROUP_LEFT=
 echo "package test passed"

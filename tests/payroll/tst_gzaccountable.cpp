@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 using TestQuery::scalar;
 
 namespace {
@@ -424,6 +426,36 @@ private Q_SLOTS:
         QCOMPARE(scalar("select MonthTotal from gz_monthemp where Id=1").toDouble(), 8423.45);
         QVERIFY(scalar("select MonthTotal from gz_monthemp where Id=2").isNull());
         QCOMPARE(gDatabase->TransactionDepth(), 0);
+    }
+
+    // A NUL character in a text value is refused by the system before the
+    // statement, the same on both engines; the stored value stays.
+    void nulInAValueIsRefused()
+    {
+        Sheet s = makeSheet();
+        TgzAccountableSet set(s.account);
+        set.OpenRows(s.month, QString(), false);
+        // Refused when the row is worked out with it, and again when saved.
+        QStringList why;
+        for (const auto &step : std::initializer_list<std::function<void()>>{
+                 [&] { set.SetValue(1, s.field("备注"), QString(QString("a") + QChar(0) + "b")); },
+                 [&] { set.SaveValues(); }}) {
+            try {
+                step();
+                why << QString();
+            } catch (const EError &e) {
+                why << e.text();
+            }
+        }
+        QCOMPARE(why.size(), 2);
+        QCOMPARE(why.at(0), QStringLiteral("文字中含有无效的字符(NUL),请重新输入."));
+        QVERIFY2(why.at(1).endsWith(QStringLiteral("文字中含有无效的字符(NUL),请重新输入.")), qPrintable(why.at(1)));
+        QCOMPARE(scalar(QStringLiteral("select %1 from gz_accoutable1 where Id=2").arg(s.field("备注"))).toString(), QStringLiteral("好"));
+        QCOMPARE(gDatabase->TransactionDepth(), 0);
+        // The session stays usable.
+        set.SetValue(1, s.field("备注"), QStringLiteral("ab"));
+        set.SaveValues();
+        QCOMPARE(scalar(QStringLiteral("select %1 from gz_accoutable1 where Id=2").arg(s.field("备注"))).toString(), QStringLiteral("ab"));
     }
 };
 

@@ -240,6 +240,9 @@ private Q_SLOTS:
         QTest::newRow("text result in number item") << "奖金" << "'a' & 'b'" << 0 << "项目\"奖金\"的数字型项目的公式结果必须是数字";
         // Worked out in the program, deep nesting is taken on either engine.
         QTest::newRow("deep nesting is taken") << "奖金" << QString(QString("abs(").repeated(60) + "1" + QString(")").repeated(60)) << 0 << "";
+        QTest::newRow("NUL in a formula literal") << "奖金" << QString(QString("iif([Duty]='a") + QChar(0) + "b', 1, 2)") << 0
+                                                  << "项目\"奖金\"中含有无效的字符(NUL),请重新输入.";
+        QTest::newRow("NUL in a label") << QString(QString("奖") + QChar(0) + "金") << "" << 0 << "项目\"奖金\"中含有无效的字符(NUL),请重新输入.";
     }
     void itemRefusals()
     {

@@ -166,6 +166,8 @@ private Q_SLOTS:
         QTest::newRow("height letters") << "Stature" << QVariant("高") << QVariant();
         QTest::newRow("height too large") << "Stature" << QVariant(1e12) << QVariant();
         QTest::newRow("blank clears") << "Name" << QVariant("   ") << QVariant();
+        QTest::newRow("NUL in a text") << "Name" << QVariant(QString(QString("张") + QChar(0) + "三")) << QVariant();
+        QTest::newRow("NUL in a date text") << "Birthday" << QVariant(QString(QString("1985-03-07") + QChar(0))) << QVariant();
     }
     void cellConversion()
     {

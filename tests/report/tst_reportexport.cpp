@@ -17,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,28 @@ QString run(const QString &program, const QStringList &args)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Converts a document to UTF-8 text beside it with LibreOffice, under a
+// profile of its own in dir (never the user's) and in a process group of
+// its own, which is ended afterwards: nothing it started outlives the test.
+// Returns what it printed.
+QString runOffice(const QString &office, const QString &dir, const QString &document)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir + QStringLiteral("/profile")).toString(),
+                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                     QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir, document});
+    const bool started = p.waitForStarted(10000);
+    const qint64 group = p.processId();
+    if (started && !p.waitForFinished(120000))
+        p.kill();
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAll());
 }
 
 bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -356,13 +382,23 @@ private Q_SLOTS:
             : QStandardPaths::findExecutable("libreoffice");
         if (office.isEmpty())
             QSKIP("LibreOffice is not installed: the RTF is checked by the reader above only");
-        Staff staff(45);
         QTemporaryDir dir;
+        // A small document every RTF reader takes tells whether this
+        // installation converts RTF at all (Calc alone does not).
+        {
+            QFile probe(dir.filePath("probe.rtf"));
+            QVERIFY(probe.open(QIODevice::WriteOnly));
+            probe.write("{\\rtf1\\ansi probe\\par}");
+        }
+        const QString probeRun = runOffice(office, dir.path(), dir.filePath("probe.rtf"));
+        if (!QFile::exists(dir.filePath("probe.txt")))
+            QSKIP(qPrintable(QStringLiteral("LibreOffice here cannot convert RTF (Writer missing?): %1").arg(probeRun.left(200))));
+        Staff staff(45);
         const QString path = dir.filePath("list.rtf");
         ReportExport::WriteRtf(twoPageList(staff), path);
-        run(office, {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), path});
+        const QString out = runOffice(office, dir.path(), path);
         QFile txt(dir.filePath("list.txt"));
-        QVERIFY(txt.open(QIODevice::ReadOnly));
+        QVERIFY2(txt.open(QIODevice::ReadOnly), qPrintable(out));
         const QString text = QString::fromUtf8(txt.readAll());
         QVERIFY2(text.contains(QStringLiteral("职员45")), qPrintable(text.left(400)));
     }

@@ -73,6 +73,14 @@ private Q_SLOTS:
         QTest::newRow("huge width") << QByteArray("<report version=\"1\"><page width=\"1e300\"/></report>") << "width 的数值超出范围";
         QTest::newRow("not a number") << QByteArray("<report version=\"1\"><page height=\"nan\"/></report>") << "height";
         QTest::newRow("bad colour") << QByteArray("<report version=\"1\"><band kind=\"MasterData\"><object kind=\"Text\" color=\"#tf000000\"/></band></report>") << "color 不是颜色";
+        // Colours other than the saved forms: refused where they stand.
+        for (const char *c : {"#ff0000000", "#fff", "red", "#ffff00000000", "#ff00000", " #ff0000", "#ff0000 "}) {
+            QTest::newRow(qPrintable(QStringLiteral("colour %1").arg(QLatin1String(c))))
+                << QByteArray("<report version=\"1\">\n<band kind=\"MasterData\">\n  <object kind=\"Text\" color=\"") + c
+                       + QByteArray("\"/></band></report>")
+                << "第 3 行, 第 |: 属性 color 不是颜色";
+        }
+        QTest::newRow("bad fill") << QByteArray("<report version=\"1\"><band kind=\"MasterData\"><object kind=\"Text\" fill=\"#ff0000000\"/></band></report>") << "fill 不是颜色";
         QTest::newRow("unknown band") << QByteArray("<report version=\"1\"><band kind=\"Sidebar\"/></report>") << "Sidebar";
     }
     void refusedInput()
@@ -83,7 +91,8 @@ private Q_SLOTS:
             ReportXml::Load(bytes);
             QFAIL("loaded");
         } catch (const EReportFormat &e) {
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            for (const QString &part : reason.split('|'))   // every part of the reason
+                QVERIFY2(e.message().contains(part), qPrintable(e.message()));
             QVERIFY(e.line() >= 1);
         }
     }

@@ -206,6 +206,36 @@ def write_hostile(directory):
         f.write(bytes(rng.getrandbits(8) for _ in range(4096)))
 
 
+# Dates at the edges of the calendar, in both date systems: the first day
+# after the 1900 system's made-up 29th of February, the last day before
+# 2100 (the first year the reader's own calendar gets wrong), days after
+# it up to the last day a spreadsheet holds, and times of day (the 1904
+# system starts with its second day instead).
+EDGE_DATES = [
+    datetime.date(1900, 3, 1),
+    datetime.date(2099, 12, 31),
+    datetime.date(2100, 3, 1),
+    datetime.date(2400, 2, 29),
+    datetime.date(9999, 12, 31),
+    datetime.datetime(2099, 12, 31, 23, 59, 59),
+    datetime.datetime(9999, 12, 31, 12, 30, 15),
+]
+
+
+def write_dates_xls(path, date1904):
+    book = xlwt.Workbook(encoding="utf-8")
+    book.dates_1904 = date1904
+    date_style = xlwt.easyxf(num_format_str="YYYY-MM-DD")
+    datetime_style = xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM:SS")
+    sheet = book.add_sheet("日期")
+    sheet.write(0, 0, "日期")
+    dates = [datetime.date(1904, 1, 2)] + EDGE_DATES[1:] if date1904 else EDGE_DATES
+    for row, value in enumerate(dates, start=1):
+        is_datetime = isinstance(value, datetime.datetime)
+        sheet.write(row, 0, value, datetime_style if is_datetime else date_style)
+    book.save(path)
+
+
 CSV_TEXT = ('姓名,电话,备注\r\n'
             '张三,13800138000,"含,逗号"\r\n'
             '李四,,"两行\r\n文本"\r\n'
@@ -228,6 +258,8 @@ def main():
     write_xls(os.path.join(directory, "staff.xls"))
     write_xlsx(os.path.join(directory, "staff.xlsx"))
     write_xlsx_1904(os.path.join(directory, "date1904.xlsx"))
+    write_dates_xls(os.path.join(directory, "dates.xls"), False)
+    write_dates_xls(os.path.join(directory, "dates1904.xls"), True)
     write_csv(directory)
     write_hostile(directory)
 

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void isolatedReaderFailures_data();
     void isolatedReaderFailures();
     void damagedXlsNeverCrashes();
+    void xlsEdgeDates_data();
+    void xlsEdgeDates();
 };
 
 void TestWorkbook::sheetShape_data()
@@ -322,3 +324,28 @@ void TestWorkbook::damagedXlsNeverCrashes()
 
 QTEST_GUILESS_MAIN(TestWorkbook)
 #include "tst_workbook.moc"
+
+void TestWorkbook::xlsEdgeDates_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVariant>("first");
+    QTest::newRow("1900 system") << u"dates.xls"_qs << QVariant(QDate(1900, 3, 1));
+    QTest::newRow("1904 system") << u"dates1904.xls"_qs << QVariant(QDate(1904, 1, 2));
+}
+
+void TestWorkbook::xlsEdgeDates()
+{
+    QFETCH(QString, file);
+    QFETCH(QVariant, first);
+    const QList<QVariant> expected{
+        first, QDate(2099, 12, 31), QDate(2100, 3, 1), QDate(2400, 2, 29), QDate(9999, 12, 31),
+        QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(9999, 12, 31), QTime(12, 30, 15))};
+    const Workbook book = Workbook::open(fixture(file));
+    const WorkbookSheet &read = book.sheet(u"日期"_qs);
+    QCOMPARE(read.rows.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        const QVariant cell = read.rows[r][0];
+        QVERIFY2(cell == expected[r], qPrintable(QStringLiteral("row %1: %2, expected %3")
+                                                  .arg(r).arg(cell.toString(), expected[r].toString())));
+    }
+}
