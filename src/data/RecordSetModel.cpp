@@ -82,12 +82,28 @@ bool TRecordSetModel::setData(const QModelIndex &index, const QVariant &value, i
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_dataSet)
         return false;
     TField *field = m_columns.value(index.column());
+    const bool empty = value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && !field->IsText();
+    // A cell editor commits also when the cursor only passed through it: a
+    // value typed as it stood changes nothing (the row stays unmodified).
+    const QVariant now = m_dataSet->Value(index.row(), field);
+    const bool nowEmpty = now.isNull() || !now.isValid() || (field->IsText() && now.toString().isEmpty());
+    if (empty || (field->IsText() && value.toString().isEmpty())) {
+        if (nowEmpty)
+            return true;
+    } else if (!nowEmpty && field->IsText()) {
+        if (value.toString() == now.toString())
+            return true;
+    } else if (!nowEmpty && field->IsNumeric()) {
+        bool ok = false;
+        const double typed = value.toString().toDouble(&ok);
+        if (ok && typed == now.toDouble())
+            return true;
+    }
     // A cell editor commits when the cursor moves elsewhere: its row is
     // written, and the cursor stays where it was sent.
     const int current = m_dataSet->RecNo();
     m_dataSet->SetRecNo(index.row());
     m_dataSet->Edit();
-    const bool empty = value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && !field->IsText();
     field->SetValue(empty ? QVariant() : value);
     m_dataSet->Post();
     if (current >= 0 && current != index.row())

@@ -3,6 +3,7 @@
 #include "admin/KeyValues.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
+#include "data/MessageSink.h"
 #include "data/qxLib.h"
 #include "payroll/GzAccountFields.h"
 #include "payroll/GzFormulaEval.h"
@@ -156,6 +157,7 @@ void TgzAccountableSet::OpenRows(const RGzMonth &month, const QString &deptCode,
                         "where 1=1 %2 order by m.YearX, m.MonthX, me.EmpDeptId, d.Id")
              .arg(m_account.Acountable, conditions, kept),
          params);
+    rememberRead();
     CalculateAll();
 }
 
@@ -475,10 +477,88 @@ void TgzAccountableSet::SetValue(int row, const QString &fieldName, const QVaria
 {
     if (IsFixedField(fieldName))
         throw EError(QStringLiteral("\"%1\" 不能修改.").arg(fieldName));
+    // No engine keeps a NUL character: refused as the save would refuse it.
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw EError(QStringLiteral("文字中含有无效的字符(NUL),请重新输入."));
     TField *field = FieldByName(fieldName);
     writeCell(row, field, value);
     if (!m_useStored && field != m_payment)
         CalcRow(row);
+}
+
+// The cells a clerk types (input items and the net pay) of a row, as they
+// stand in the open rows.
+QVariantList TgzAccountableSet::inputCells(int row) const
+{
+    QVariantList cells;
+    for (const Item &item : m_items) {
+        if (!item.calc)
+            cells << m_dataSet.Value(row, item.stored);
+    }
+    cells << m_dataSet.Value(row, m_payment);
+    return cells;
+}
+
+void TgzAccountableSet::rememberRead()
+{
+    m_read.clear();
+    const int count = RecordCount();
+    m_read.reserve(count);
+    for (int r = 0; r < count; ++r)
+        m_read.insert(m_dataSet.Value(r, m_id).toInt(), inputCells(r));
+}
+
+namespace {
+
+// Two values of one cell alike: empty and null alike, numbers as stored
+// (rounded to the item's decimals).
+bool sameCell(const QVariant &a, const QVariant &b, bool text, int decimals)
+{
+    const bool noA = a.isNull() || !a.isValid() || (text && a.toString().isEmpty());
+    const bool noB = b.isNull() || !b.isValid() || (text && b.toString().isEmpty());
+    if (noA || noB)
+        return noA == noB;
+    if (text)
+        return a.toString() == b.toString();
+    return TGzRounding::Rounded(a.toDouble(), decimals) == TGzRounding::Rounded(b.toDouble(), decimals);
+}
+
+QString cellText(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty() ? QStringLiteral("(空)") : v.toString();
+}
+
+} // namespace
+
+// The stored cells of the open rows' sheets: per row Id, every item, then
+// the gross total and the net pay.
+QHash<int, QVariantList> TgzAccountableSet::storedCells(const QList<int> &monthIds) const
+{
+    QStringList columns;
+    for (const Item &item : m_items)
+        columns << QStringLiteral("d.f%1").arg(item.id);
+    columns << QStringLiteral("me.MonthTotal") << QStringLiteral("me.MonthPayment");
+    QStringList marks;
+    TDBParameters params;
+    for (int i = 0; i < monthIds.size(); ++i) {
+        marks << QStringLiteral(":M%1").arg(i);
+        params << DBParam(QStringLiteral("M%1").arg(i), monthIds.at(i));
+    }
+    QSqlQuery q = gDatabase->RunQuery(
+        QStringLiteral("select d.Id, %1 from %2 d join gz_monthemp me on d.MonthempId=me.Id where me.MonthId in (%3)")
+            .arg(columns.join(QStringLiteral(", ")), m_account.Acountable, marks.join(QStringLiteral(", "))),
+        params);
+    QHash<int, QVariantList> cells;
+    const int n = int(columns.size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int c = 1; c <= n; ++c)
+            row << q.value(c);
+        cells.insert(q.value(0).toInt(), row);
+    }
+    q.finish();
+    return cells;
 }
 
 void TgzAccountableSet::SaveValues()
@@ -494,42 +574,190 @@ void TgzAccountableSet::SaveValues()
         if (TgzMonthSet::LoadMonth(id, m) && TgzMonthSet::IsLocked(m))
             throw EError(QStringLiteral("%1年%2月的工资表已经锁定, 不能保存.").arg(m.YearX).arg(m.MonthX));
     }
-
-    QStringList assignments;
-    for (const Item &item : std::as_const(m_items))
-        assignments << QStringLiteral("f%1=:f%1").arg(item.id);
-    const QString update = QStringLiteral("update %1 set %2 where Id=:Id").arg(m_account.Acountable, assignments.join(QStringLiteral(", ")));
+    if (count == 0)
+        return;
+    const QList<int> monthIds(months.cbegin(), months.cend());
+    const int n = int(m_items.size());
     const Item *total = nullptr;
     for (const Item &item : std::as_const(m_items)) {
         if (item.isTotal)
             total = &item;
     }
+    // The input cells' positions among the items.
+    QList<int> inputItems;
+    for (int j = 0; j < n; ++j) {
+        if (!m_items.at(j).calc)
+            inputItems << j;
+    }
 
+    // Only what this window changed is written.  A cell another workstation
+    // changed since the rows were read is taken over where this window left
+    // it alone; where both changed it the clerk chooses, and the calculated
+    // items are worked out again from the merged inputs.  The stored cells
+    // are read again under the table's lock before anything is written: when
+    // they moved meanwhile, the merge runs again on the newer values.
+    QHash<int, QVariantList> stored = storedCells(monthIds);
+    for (int attempt = 0;; ++attempt) {
+        mergeStored(stored, inputItems);
+
+        gDatabase->BeginTrans();
+        bool again = false;
+        try {
+            LockKeys(m_account.Acountable);
+            const QHash<int, QVariantList> now = storedCells(monthIds);
+            for (int r = 0; r < count && !again; ++r) {
+                const int id = m_dataSet.Value(r, m_id).toInt();
+                again = now.value(id) != stored.value(id);
+            }
+            if (again) {
+                gDatabase->RollbackTrans();
+                if (attempt >= 5)
+                    throw EError(QStringLiteral("其他工作站正在保存这张工资表, 请稍后再保存."));
+                stored = now;
+                continue;
+            }
+        } catch (...) {
+            if (!again)
+                gDatabase->RollbackTrans();
+            throw;
+        }
+        writeChanged(stored, total);
+        break;
+    }
+    rememberRead();
+}
+
+void TgzAccountableSet::mergeStored(const QHash<int, QVariantList> &stored, const QList<int> &inputItems)
+{
+    struct Conflict {
+        int row;
+        int cell;   // position among the input cells (the last is the net pay)
+        QVariant theirs;
+    };
+    QList<Conflict> conflicts;
+    QList<QPair<int, int>> takeOver;   // row, cell
+    const int count = RecordCount();
+    const int cells = int(inputItems.size()) + 1;
+    auto cellInfo = [&](int cell, bool &text, int &decimals, int &column) {
+        if (cell < inputItems.size()) {
+            const Item &item = m_items.at(inputItems.at(cell));
+            text = item.type == 1;
+            decimals = item.decimals;
+            column = inputItems.at(cell);
+        } else {
+            text = false;
+            decimals = 2;
+            column = int(m_items.size()) + 1;   // MonthPayment
+        }
+    };
+    for (int r = 0; r < count; ++r) {
+        const int id = m_dataSet.Value(r, m_id).toInt();
+        const auto db = stored.constFind(id);
+        const auto read = m_read.constFind(id);
+        if (db == stored.constEnd() || read == m_read.constEnd())
+            continue;
+        const QVariantList mine = inputCells(r);
+        for (int c = 0; c < cells; ++c) {
+            bool text;
+            int decimals, column;
+            cellInfo(c, text, decimals, column);
+            const QVariant theirs = db->value(column);
+            const QVariant was = read->value(c);
+            if (sameCell(theirs, was, text, decimals) || sameCell(theirs, mine.at(c), text, decimals))
+                continue;
+            if (sameCell(mine.at(c), was, text, decimals))
+                takeOver << qMakePair(r, c);
+            else
+                conflicts << Conflict{r, c, theirs};
+        }
+    }
+    if (!conflicts.isEmpty()) {
+        QStringList lines;
+        for (const Conflict &k : std::as_const(conflicts)) {
+            if (lines.size() == 10) {
+                lines << QStringLiteral("……");
+                break;
+            }
+            const QString label = k.cell < inputItems.size() ? m_items.at(inputItems.at(k.cell)).label : m_payment->DisplayLabel();
+            lines << QStringLiteral("%1 的 \"%2\": 您改为 %3, 其他工作站改为 %4")
+                         .arg(m_dataSet.Value(k.row, m_empName).toString(), label,
+                              cellText(inputCells(k.row).at(k.cell)), cellText(k.theirs));
+        }
+        const MsgResult keep = MessageSink().show(
+            MsgKind::Question, kInfoCaption,
+            QStringLiteral("\r\n以下工资数据在您读取后已被其他工作站修改:\r\n%1\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t")
+                .arg(lines.join(QStringLiteral("\r\n"))),
+            MsgButtons::YesNo);
+        for (const Conflict &k : std::as_const(conflicts)) {
+            if (keep != MsgResult::Yes)
+                takeOver << qMakePair(k.row, k.cell);
+        }
+    }
+    // The other workstation's values taken over become what this window
+    // read; a kept value stays changed.
+    QSet<int> rows;
+    for (const auto &[r, c] : std::as_const(takeOver)) {
+        bool text;
+        int decimals, column;
+        cellInfo(c, text, decimals, column);
+        const int id = m_dataSet.Value(r, m_id).toInt();
+        const QVariant theirs = stored.value(id).value(column);
+        writeCell(r, c < inputItems.size() ? m_items.at(inputItems.at(c)).stored : m_payment, theirs);
+        rows.insert(r);
+    }
+    for (const Conflict &k : std::as_const(conflicts)) {
+        const int id = m_dataSet.Value(k.row, m_id).toInt();
+        m_read[id][k.cell] = k.theirs;
+    }
+    for (const auto &[r, c] : std::as_const(takeOver))
+        m_read[m_dataSet.Value(r, m_id).toInt()][c] = inputCells(r).at(c);
+    if (!m_useStored) {
+        for (int r : std::as_const(rows))
+            CalcRow(r);
+    }
+}
+
+// Writes, inside the open transaction, the cells of every row that differ
+// from those stored; commits it.
+void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, const Item *total)
+{
+    const int count = RecordCount();
+    const int n = int(m_items.size());
     auto writeRow = [&](int r) {
+        const QVariantList db = stored.value(m_dataSet.Value(r, m_id).toInt());
+        if (db.isEmpty())
+            return;   // the row is gone from the sheet
+        QStringList assignments;
         TDBParameters params;
-        for (const Item &item : std::as_const(m_items)) {
+        for (int j = 0; j < n; ++j) {
+            const Item &item = m_items.at(j);
             QVariant v = itemValue(r, item);
             if (item.type != 1 && !v.isNull())
                 v = TGzRounding::Rounded(v.toDouble(), item.decimals);
+            if (sameCell(v, db.value(j), item.type == 1, item.decimals))
+                continue;
+            assignments << QStringLiteral("f%1=:f%1").arg(item.id);
             params << DBParam(QStringLiteral("f%1").arg(item.id), v);
         }
-        params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));
-        QVariant gross = 0.0;
-        if (total)
-            gross = itemValue(r, *total);
-        if (!m_items.isEmpty())
-            gDatabase->ExecSQL(update, params);
-        gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
-                           {DBParam(QStringLiteral("MonthTotal"), gross),
-                            DBParam(QStringLiteral("MonthPayment"), m_dataSet.Value(r, m_payment)),
-                            DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+        if (!assignments.isEmpty()) {
+            params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));
+            gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where Id=:Id").arg(m_account.Acountable, assignments.join(QStringLiteral(", "))),
+                               params);
+        }
+        const QVariant gross = total ? itemValue(r, *total) : QVariant(0.0);
+        const QVariant payment = m_dataSet.Value(r, m_payment);
+        if (!sameCell(gross, db.value(n), false, total ? total->decimals : 2)
+            || !sameCell(payment, db.value(n + 1), false, 2)) {
+            gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
+                               {DBParam(QStringLiteral("MonthTotal"), gross), DBParam(QStringLiteral("MonthPayment"), payment),
+                                DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
+        }
     };
 
     // Rows go in chunks, each under a savepoint; a chunk that fails is
     // undone and written again row by row up to the failing row, so that the
     // rows before it stay written.
     const int chunk = 200;
-    gDatabase->BeginTrans();
     int r = 0;
     try {
         for (int from = 0; from < count; from += chunk) {
@@ -558,8 +786,10 @@ void TgzAccountableSet::SaveValues()
             }
         }
     } catch (const EError &e) {
-        // The rows before the failing one stay written.
+        // The rows before the failing one stay written, and count as read.
         gDatabase->CommitTrans();
+        for (int done = 0; done < r; ++done)
+            m_read.insert(m_dataSet.Value(done, m_id).toInt(), inputCells(done));
         throw EError(QStringLiteral("保存 %1 的工资时出错:\r\n%2").arg(m_dataSet.Value(r, m_empName).toString(), e.text()));
     } catch (...) {
         gDatabase->RollbackTrans();

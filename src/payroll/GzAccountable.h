@@ -66,10 +66,14 @@ public:
     // substitution instead of the compiled formula (for tests).
     int TextPathCells() const { return m_textPathCells; }
 
-    // Writes the items, the gross total and the net pay of every row, row by
-    // row in one transaction: at the first failure the rows before it stay
-    // written and the failure is raised (EError naming the employee).  A
-    // sheet locked meanwhile is refused before anything is written.
+    // Writes the items, the gross total and the net pay that differ from
+    // those stored, row by row in one transaction: at the first failure the
+    // rows before it stay written and the failure is raised (EError naming
+    // the employee).  A sheet locked meanwhile is refused before anything is
+    // written.  Cells another workstation saved since the rows were read are
+    // kept: taken over where this window left them alone, and where both
+    // changed one the clerk is asked (naming employee and item) whether to
+    // keep his value; the calculated items follow the merged inputs.
     void SaveValues();
     // Whether the rows' worked-out values (calculated items, the gross
     // total) differ from those stored: a sheet opened after its inputs or
@@ -138,6 +142,11 @@ private:
     QVariant ageOfWork(int row) const;
     void reportErrors(int from);
     QVariant itemValue(int row, const Item &item) const;
+    QVariantList inputCells(int row) const;
+    void rememberRead();
+    QHash<int, QVariantList> storedCells(const QList<int> &monthIds) const;
+    void mergeStored(const QHash<int, QVariantList> &stored, const QList<int> &inputItems);
+    void writeChanged(const QHash<int, QVariantList> &stored, const Item *total);
 
     RgzAccount m_account;
     QList<Item> m_items;
@@ -148,6 +157,9 @@ private:
     // The input items' values of each row (by bookmark) when it was last
     // worked out, as the formulas see them: what an edit changed.
     QHash<TBookmark, QVariantList> m_inputs;
+    // The input cells (inputCells) of each row by its Id as last read from
+    // or written to the database: what this window changed since.
+    QHash<int, QVariantList> m_read;
     int m_textPathCells = 0;
     TField *m_empName = nullptr;
     TField *m_ageOfWork = nullptr;

@@ -32,6 +32,13 @@ const TRegisterDef<RContract> &TContractSet::Def()
          Stored(&R::EmpId, TIntegerField, "EmpId", 0, false, QString()),
          EmployeeCode(&R::EmpCode, "EmpCode", 50),
          Shown(&R::EmpName, TWideStringField, "EmpName", 50, true, S("姓名")),
+         Stored(&R::ContractNo, TWideStringField, "ContractNo", 50, true, S("合同编号")),
+         Stored(&R::ContractName, TWideStringField, "ContractName", 50, true, S("合同名称")),
+         Stored(&R::ContractType, TWideStringField, "ContractType", 50, true, S("合同类型")),
+         Stored(&R::Signdate, TDateTimeField, "Signdate", 0, true, S("签订日期")),
+         Stored(&R::Validate, TDateTimeField, "Validate", 0, true, S("生效日期")),
+         Stored(&R::Invalidate, TDateTimeField, "Invalidate", 0, true, S("失效日期")),
+         Stored(&R::Contractmarks, TMemoField, "Contractmarks", 0, true, S("备注")),
          Extra<R>(TWideStringField, "EmpSex", 20, true, S("性别")),
          Extra<R>(TDateTimeField, "EmpBirthday", 0, true, S("出生年月")),
          Extra<R>(TWideStringField, "EmpDiploma", 50, true, S("文化程度")),
@@ -39,14 +46,7 @@ const TRegisterDef<RContract> &TContractSet::Def()
          Extra<R>(TWideStringField, "EmpIsMry", 50, true, S("婚姻状况")),
          Extra<R>(TWideStringField, "EmpAddress", 150, true, S("家庭住址")),
          Extra<R>(TDateTimeField, "EmpJoinDate", 0, true, S("录用时间")),
-         Extra<R>(TWideStringField, "EmpIdCode", 50, true, S("身份证号")),
-         Stored(&R::ContractNo, TWideStringField, "ContractNo", 50, true, S("合同编号")),
-         Stored(&R::ContractName, TWideStringField, "ContractName", 50, true, S("合同名称")),
-         Stored(&R::ContractType, TWideStringField, "ContractType", 50, true, S("合同类型")),
-         Stored(&R::Signdate, TDateTimeField, "Signdate", 0, true, S("签订日期")),
-         Stored(&R::Validate, TDateTimeField, "Validate", 0, true, S("生效日期")),
-         Stored(&R::Invalidate, TDateTimeField, "Invalidate", 0, true, S("失效日期")),
-         Stored(&R::Contractmarks, TMemoField, "Contractmarks", 0, true, S("备注"))},
+         Extra<R>(TWideStringField, "EmpIdCode", 50, true, S("身份证号"))},
         QStringLiteral("select v.*, ej.Code as EmpCode, e.Name as EmpName from contracts v, employee e, empjoin ej "
                        "where v.EmpId=e.Id and e.Id=ej.EmpId and %s"),
         QStringLiteral("v.ContractId")};
@@ -144,9 +144,10 @@ int TContractSet::Search()
         AddValidityCondition(c, QStringLiteral("c.Invalidate"), hint, texts, days);
     }
     return Open(c.ApplyWhere(QStringLiteral(
-                    "select e.*, e.Name as EmpName, ej.Code as EmpCode, e.Sex as EmpSex, e.Birthday as EmpBirthday, "
+                    // The contract's own columns come right after code and name; the employee's follow.
+                    "select ej.Code as EmpCode, e.Name as EmpName, c.*, e.Sex as EmpSex, e.Birthday as EmpBirthday, "
                     "e.Diploma as EmpDiploma, e.Folk as EmpFolk, e.IsMry as EmpIsMry, e.Address as EmpAddress, "
-                    "ej.JoinDate as EmpJoinDate, e.IdCode as EmpIdCode, c.* from ((contracts c left join employee e "
+                    "ej.JoinDate as EmpJoinDate, e.IdCode as EmpIdCode, e.* from ((contracts c left join employee e "
                     "on c.EmpId=e.Id) left join empjoin ej on e.Id=ej.EmpId)  %s order by c.ContractId ")),
                 c.Params());
 }

@@ -19,7 +19,9 @@
 #include <QPalette>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QKeySequence>
 #include <QScreen>
+#include <QSet>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,6 +80,7 @@ void TaFrm::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
+    AssignStandardShortcuts(this);
     const QScreen *screen = this->screen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // A window larger than the screen shrinks to it (as far as its minimum
@@ -270,6 +273,40 @@ QToolBar *NewTextToolBar(QWidget *parent, const QString &name)
     bar->setObjectName(name);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return bar;
+}
+
+void AssignStandardShortcuts(QWidget *window)
+{
+    static const QList<QPair<QString, QKeySequence>> keys = {
+        {QStringLiteral("保存"), QKeySequence(QKeySequence::Save)},  {QStringLiteral("新建"), QKeySequence(QKeySequence::New)},
+        {QStringLiteral("新增"), QKeySequence(QKeySequence::New)},   {QStringLiteral("打开"), QKeySequence(QKeySequence::Open)},
+        {QStringLiteral("打印"), QKeySequence(QKeySequence::Print)}, {QStringLiteral("刷新"), QKeySequence(Qt::Key_F5)},
+        {QStringLiteral("查询"), QKeySequence(Qt::Key_F3)},
+    };
+    QSet<QKeySequence> taken;
+    const QList<QAction *> all = window->findChildren<QAction *>();
+    for (const QAction *a : all) {
+        for (const QKeySequence &k : a->shortcuts())
+            taken.insert(k);
+    }
+    for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
+        for (QAction *a : bar->actions()) {
+            if (!a->shortcut().isEmpty() || a->isSeparator())
+                continue;
+            QString text = a->text();
+            text.remove(QLatin1Char('&'));
+            text = text.trimmed();
+            for (const auto &[caption, key] : keys) {
+                if (text != caption || taken.contains(key))
+                    continue;
+                a->setShortcut(key);
+                a->setShortcutContext(Qt::WindowShortcut);
+                a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+                taken.insert(key);
+                break;
+            }
+        }
+    }
 }
 
 void AddToolActions(QToolBar *bar, std::initializer_list<QAction *> actions)

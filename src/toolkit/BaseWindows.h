@@ -99,6 +99,11 @@ QAction *CommandAction(QObject *owner, const QString &text, const QString &name,
 class QToolBar;
 // A window's toolbar of text buttons.
 QToolBar *NewTextToolBar(QWidget *parent, const QString &name);
+// The usual keys for the toolbar commands of a window that has none of its
+// own: 保存 Ctrl+S, 新建/新增 Ctrl+N, 打开 Ctrl+O, 打印 Ctrl+P, 刷新 F5,
+// 查询 F3 (a key the window already uses is left to it).  Every window
+// gets them when first shown.
+void AssignStandardShortcuts(QWidget *window);
 // Adds the actions to the toolbar; a button whose action has a menu opens
 // the menu at once.
 void AddToolActions(QToolBar *bar, std::initializer_list<QAction *> actions);

@@ -251,7 +251,26 @@ void TqxGridcx::SetDataSet(TDataSet *dataSet)
         m_footer->setTexts(texts);
     };
     connect(m_model, &QAbstractItemModel::modelReset, this, [this, refreshSums] {
-        applyStates(Columns());
+        // Fields that came with the query (opened after the grid was bound)
+        // join the columns as those bound with it: internal ones hidden,
+        // and as the stored layout has them.
+        QList<TColumnState> states = Columns();
+        bool added = false;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const TField *f = m_model->fieldAt(c);
+            if (m_columnFields.contains(f->FieldName()))
+                continue;
+            if (!f->Visible()) {
+                m_view->setColumnHidden(c, true);
+                continue;
+            }
+            m_columnFields << f->FieldName();
+            states << TColumnState{f->FieldName(), !internalByDefault(f), f->DisplayWidth()};
+            added = true;
+        }
+        if (added && !m_layoutText.isEmpty())
+            ColumnLayout::Apply(states, m_layoutText);
+        applyStates(states);
         refreshSums();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, refreshSums);
@@ -365,6 +384,7 @@ QString TqxGridcx::Layout() const { return ColumnLayout::ToText(Columns()); }
 
 void TqxGridcx::SetLayout(const QString &text)
 {
+    m_layoutText = text;
     BuildColumns(text.isEmpty());
     if (text.isEmpty())
         return;

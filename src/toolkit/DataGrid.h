@@ -138,6 +138,7 @@ private:
     void syncCurrentRow();
 
     QStringList m_columnFields;        // the fields that are columns
+    QString m_layoutText;              // the layout last applied (stored text)
     QHash<QString, int> m_widths;      // last width of every column, also while hidden
     QStringList m_sumFields;
     QHash<QString, QString> m_footerCaptions;   // by field name, lower case

@@ -381,6 +381,38 @@ private Q_SLOTS:
         QCOMPARE(where.DataSet()->State(), TDataSetState::Insert);
     }
 
+    // A cell editor committing the value that stands (the cursor passed
+    // through it) writes nothing; a changed value is written.
+    void unchangedCellWritesNothing()
+    {
+        TQxClientDataSet c;
+        c.AddField(TFloatField, "Amount", true, "");
+        c.AddField(TWideStringField, "Note", true, "");
+        c.CreateDataSet();
+        TDataSet *ds = c.DataSet();
+        ds->Append();
+        ds->FieldByName("Amount")->SetValue(2308.45);
+        ds->FieldByName("Note")->SetAsString("a");
+        ds->Post();
+        ds->Append();
+        ds->Post();
+        TRecordSetModel model(ds);
+        model.setEditable(true);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const int amount = model.columnOf("Amount"), note = model.columnOf("Note");
+        QVERIFY(model.setData(model.index(0, amount), QStringLiteral("2308.45")));
+        QVERIFY(model.setData(model.index(0, amount), QStringLiteral("2308.450")));
+        QVERIFY(model.setData(model.index(0, note), QStringLiteral("a")));
+        QVERIFY(model.setData(model.index(1, amount), QString()));
+        QVERIFY(model.setData(model.index(1, note), QString()));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(model.setData(model.index(0, amount), QStringLiteral("2308.46")));
+        QVERIFY(model.setData(model.index(1, note), QStringLiteral("b")));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(ds->Value(0, ds->FieldByName("Amount")).toDouble(), 2308.46);
+        QCOMPARE(ds->Value(1, ds->FieldByName("Note")).toString(), QStringLiteral("b"));
+    }
+
     void disabledControlsResetOnce()
     {
         TQxClientDataSet c;

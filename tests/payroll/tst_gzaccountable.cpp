@@ -428,6 +428,69 @@ private Q_SLOTS:
         QCOMPARE(gDatabase->TransactionDepth(), 0);
     }
 
+    // Two workstations on one sheet: a save writes only the cells changed in
+    // its window; a cell changed on both asks which value stays.
+    void otherWorkstationsChangesKept_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("basic");
+        QTest::newRow("keep mine") << int(MsgResult::Yes) << 4500.0;
+        QTest::newRow("take theirs") << int(MsgResult::No) << 4000.0;
+    }
+    void otherWorkstationsChangesKept()
+    {
+        QFETCH(int, answer);
+        QFETCH(double, basic);
+        RecordingSink sink;
+        Sheet s = makeSheet();
+        TgzAccountableSet a(s.account), b(s.account);
+        a.OpenRows(s.month, QString(), false);
+        b.OpenRows(s.month, QString(), false);
+        b.SaveValues();   // the worked-out values stored once
+        a.SaveValues();
+        sink.clear();
+        auto stored = [&](int id, const QString &label) {
+            return scalar(QStringLiteral("select %1 from gz_accoutable1 where Id=:Id").arg(s.field(label)), {DBParam("Id", id)});
+        };
+        b.SetValue(0, s.field("基本工资"), 9999.0);
+        b.SetValue(2, s.field("基本工资"), 4000.0);
+        b.SaveValues();
+        a.SetValue(1, s.field("基本工资"), 3100.0);
+        a.SetValue(2, s.field("基本工资"), 4500.0);
+        sink.answer(MsgResult(answer));
+        a.SaveValues();
+
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral(
+            "\r\n以下工资数据在您读取后已被其他工作站修改:\r\n王五 的 \"基本工资\": 您改为 4500, 其他工作站改为 4000\r\n\r\n"
+            "是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t")});
+        QCOMPARE(stored(1, "基本工资").toDouble(), 9999.0);   // not overwritten with 5000
+        QCOMPARE(stored(2, "基本工资").toDouble(), 3100.0);
+        QCOMPARE(stored(3, "基本工资").toDouble(), basic);
+        // The window shows the merged inputs and works the items out from them.
+        QCOMPARE(shown(a, 0, s.field("基本工资")).toDouble(), 9999.0);
+        QCOMPARE(shown(a, 0, s.field("绩效") + "c").toDouble(), 999.9);
+        QCOMPARE(stored(1, "绩效").toDouble(), 999.9);
+        QCOMPARE(shown(a, 2, s.field("基本工资")).toDouble(), basic);
+        const double gross3 = basic + 200 + 20 + basic / 10 + 10;
+        QCOMPARE(scalar("select MonthTotal from gz_monthemp where Id=3").toDouble(), gross3);
+        QCOMPARE(shown(a, 2, s.field("应发") + "c").toDouble(), gross3);
+
+        // Saved again without changes: nothing asked, nothing moves.
+        sink.clear();
+        a.SaveValues();
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(stored(3, "基本工资").toDouble(), basic);
+        // The other workstation now saves a change of another row: the values
+        // this window saved stay.
+        b.SetValue(1, s.field("扣款"), 1.0);
+        b.SaveValues();
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(stored(2, "基本工资").toDouble(), 3100.0);
+        QCOMPARE(stored(2, "扣款").toDouble(), 1.0);
+        QCOMPARE(stored(3, "基本工资").toDouble(), basic);
+        QCOMPARE(gDatabase->TransactionDepth(), 0);
+    }
+
     // A NUL character in a text value is refused by the system before the
     // statement, the same on both engines; the stored value stays.
     void nulInAValueIsRefused()
@@ -435,11 +498,21 @@ private Q_SLOTS:
         Sheet s = makeSheet();
         TgzAccountableSet set(s.account);
         set.OpenRows(s.month, QString(), false);
-        // Refused when the row is worked out with it, and again when saved.
+        // Refused when typed through the set, and when saved after it reached
+        // the rows another way (a grid cell, an import).
+        const QString nul = QString(QString("a") + QChar(0) + "b");
         QStringList why;
         for (const auto &step : std::initializer_list<std::function<void()>>{
-                 [&] { set.SetValue(1, s.field("备注"), QString(QString("a") + QChar(0) + "b")); },
-                 [&] { set.SaveValues(); }}) {
+                 [&] { set.SetValue(1, s.field("备注"), nul); },
+                 [&] {
+                     QCOMPARE(shown(set, 1, s.field("备注")).toString(), QStringLiteral("好"));
+                     TDataSet *rows = set.DataSet();
+                     rows->SetRecNo(1);
+                     rows->Edit();
+                     set.FieldByName(s.field("备注"))->SetValue(nul);
+                     rows->Post();
+                     set.SaveValues();
+                 }}) {
             try {
                 step();
                 why << QString();

@@ -10,7 +10,11 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/WindowGeometry.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -124,6 +128,36 @@ private Q_SLOTS:
             labels << b->text();
         QVERIFY2(labels.join(' ').contains(QStringLiteral("保存")) && labels.join(' ').contains(QStringLiteral("取消")),
                  qPrintable(labels.join(' ')));
+    }
+
+    // The toolbar commands answer the usual keys; a key the window uses
+    // itself stays with it.
+    void toolbarCommandsHaveKeys()
+    {
+        TaFrm w;
+        auto *layout = new QVBoxLayout(&w);
+        QToolBar *bar = NewTextToolBar(&w, QStringLiteral("tb"));
+        layout->addWidget(bar);
+        auto *edit = new QLineEdit(&w);
+        layout->addWidget(edit);
+        auto *save = new QAction(QStringLiteral("保存"), &w);
+        auto *fresh = new QAction(QStringLiteral("刷新"), &w);
+        auto *print = new QAction(QStringLiteral("打印"), &w);
+        auto *own = new QAction(QStringLiteral("预览"), &w);
+        own->setShortcut(QKeySequence::Print);
+        AddToolActions(bar, {save, fresh, print, own});
+        QList<QString> fired;
+        for (QAction *a : {save, fresh, print, own})
+            connect(a, &QAction::triggered, &w, [&fired, a] { fired << a->text(); });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_F5);
+        QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(fired, (QList<QString>{QStringLiteral("保存"), QStringLiteral("刷新"), QStringLiteral("预览")}));
+        QVERIFY(print->shortcut().isEmpty());
     }
 
     void commandGuard()
