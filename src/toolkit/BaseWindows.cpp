@@ -119,6 +119,25 @@ void TaFrm::showEvent(QShowEvent *event)
     move(topLeft);
 }
 
+void TaFrm::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    QDialog::closeEvent(event);   // rejects (below) and hides
+    m_closing = false;
+}
+
+void TaFrm::reject()
+{
+    if (m_closing || m_rejecting || !isVisible()) {
+        QDialog::reject();
+        return;
+    }
+    // The close event comes back here (QDialog closes by rejecting).
+    m_rejecting = true;
+    close();
+    m_rejecting = false;
+}
+
 void TaFrm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {

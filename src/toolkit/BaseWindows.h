@@ -25,9 +25,13 @@ public:
     QString helpTopic() const;
     void setHelpTopic(const QString &topic) { m_helpTopic = topic; }
     void showHelp();
+    // Esc and the cancel buttons close the window as its close button does:
+    // through its closeEvent, which may keep it open (unsaved values).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -35,6 +39,8 @@ private:
     Position m_position = Position::AtCursor;
     QString m_helpTopic;
     bool m_placed = false;
+    bool m_rejecting = false;
+    bool m_closing = false;
 };
 
 // Content above a bottom line with the dialog's buttons.

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -271,6 +272,10 @@ void TqxGridcx::SetDataSet(TDataSet *dataSet)
         if (added && !m_layoutText.isEmpty())
             ColumnLayout::Apply(states, m_layoutText);
         applyStates(states);
+        if (m_layoutText.isEmpty() && !m_fitted && m_model->rowCount() > 0) {
+            fitColumnsToContents();
+            m_fitted = true;
+        }
         refreshSums();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, refreshSums);
@@ -348,6 +353,29 @@ void TqxGridcx::applyStates(const QList<TColumnState> &states)
     }
 }
 
+// Without a stored layout the columns take the width of their caption and
+// of the first rows' values, no wider than the field's own width: short
+// codes and names leave room for the columns after them.
+void TqxGridcx::fitColumnsToContents()
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    const QFontMetrics values = m_view->fontMetrics();
+    const QFontMetrics captions = h->fontMetrics();
+    const int rows = qMin(m_model->rowCount(), 50);
+    for (const QString &field : std::as_const(m_columnFields)) {
+        const int logical = logicalOf(field);
+        if (logical < 0 || h->isSectionHidden(logical))
+            continue;
+        const TField *f = m_model->fieldAt(logical);
+        int width = captions.horizontalAdvance(m_model->headerData(logical, Qt::Horizontal).toString()) + 16;
+        for (int r = 0; r < rows; ++r)
+            width = qMax(width, values.horizontalAdvance(m_model->data(m_model->index(r, logical)).toString()) + 12);
+        width = qBound(40, width, qMax(40, f->DisplayWidth()));
+        h->resizeSection(logical, width);
+        m_widths.insert(field.toLower(), width);
+    }
+}
+
 QList<TColumnState> TqxGridcx::Columns() const
 {
     QList<TColumnState> out;
@@ -385,6 +413,8 @@ QString TqxGridcx::Layout() const { return ColumnLayout::ToText(Columns()); }
 void TqxGridcx::SetLayout(const QString &text)
 {
     m_layoutText = text;
+    if (!text.isEmpty())
+        m_fitted = true;
     BuildColumns(text.isEmpty());
     if (text.isEmpty())
         return;
@@ -398,6 +428,10 @@ bool TqxGridcx::LoadLayout(int layoutId)
     bool found = false;
     const QString text = ColumnLayout::Load(layoutId, &found);
     SetLayout(text);
+    if (text.isEmpty() && !m_fitted && m_model && m_model->rowCount() > 0) {
+        fitColumnsToContents();
+        m_fitted = true;
+    }
     return found;
 }
 

@@ -135,10 +135,12 @@ protected:
 private:
     int logicalOf(const QString &field) const;
     void applyStates(const QList<TColumnState> &states);
+    void fitColumnsToContents();
     void syncCurrentRow();
 
     QStringList m_columnFields;        // the fields that are columns
     QString m_layoutText;              // the layout last applied (stored text)
+    bool m_fitted = false;             // default widths fitted to the first rows shown
     QHash<QString, int> m_widths;      // last width of every column, also while hidden
     QStringList m_sumFields;
     QHash<QString, QString> m_footerCaptions;   // by field name, lower case

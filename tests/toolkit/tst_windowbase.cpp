@@ -11,6 +11,7 @@
 #include "toolkit/WindowGeometry.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
@@ -158,6 +159,35 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(fired, (QList<QString>{QStringLiteral("保存"), QStringLiteral("刷新"), QStringLiteral("预览")}));
         QVERIFY(print->shortcut().isEmpty());
+    }
+
+    // Esc closes a window as its close button does: a window that keeps
+    // itself open (unsaved values) stays open.
+    void escapeClosesThroughTheCloseEvent()
+    {
+        struct Guarded : TaFrm {
+            bool allow = false;
+            int asked = 0;
+            void closeEvent(QCloseEvent *e) override
+            {
+                ++asked;
+                if (!allow) {
+                    e->ignore();
+                    return;
+                }
+                TaFrm::closeEvent(e);
+            }
+        } w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(w.asked, 1);
+        QVERIFY(w.isVisible());
+        w.allow = true;
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(w.asked, 2);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
     void commandGuard()
