@@ -13,11 +13,13 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzFormulaCompiled.h"
 #include "payroll/GzMonths.h"
+#include "payroll/GzYearToDate.h"
 #include "personnel/EmployeeRecords.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 // A cell that could not be worked out.
 struct RGzCalcError {
@@ -122,6 +124,7 @@ private:
         TField *stored = nullptr;
         TField *calc = nullptr;      // null for an input item
         TGzCompiledFormula compiled;
+        QList<int> refs;             // the references its formula reads
         TField *shown() const { return calc ? calc : stored; }
     };
     struct RowSlots;
@@ -138,6 +141,13 @@ private:
     QVariant ageOfWork(int row) const;
     void reportErrors(int from);
     QVariant itemValue(int row, const Item &item) const;
+    // The references of the formulas (GzAccountableRefs.cpp).
+    void findRefs();
+    void loadRefs();
+    void ensureRefs(int row);
+    // Each reference's value as substituted, and why it has none.
+    void refSlots(int row, double *numbers, QString *missing) const;
+    bool refMissing(int item, int row, const QString *missing);
 
     RgzAccount m_account;
     QList<Item> m_items;
@@ -149,6 +159,8 @@ private:
     // worked out, as the formulas see them: what an edit changed.
     QHash<TBookmark, QVariantList> m_inputs;
     int m_textPathCells = 0;
+    std::unique_ptr<TgzYearToDate> m_yearToDate;   // null without references
+    QStringList m_refTokens;
     TField *m_empName = nullptr;
     TField *m_ageOfWork = nullptr;
     TField *m_joindate = nullptr;
