@@ -15,6 +15,11 @@ TgzParamSet::TgzParamSet()
     m_year = AddField(TIntegerField, QStringLiteral("ValidYear"), 0, true, QStringLiteral("起始年"));
     m_month = AddField(TIntegerField, QStringLiteral("ValidMonth"), 0, true, QStringLiteral("起始月"));
     m_note = AddField(TWideStringField, QStringLiteral("Note"), 100, true, QStringLiteral("备注"));
+    m_name->SetDisplayWidth(150);
+    m_value->SetDisplayWidth(100);
+    m_year->SetDisplayWidth(60);
+    m_month->SetDisplayWidth(60);
+    m_note->SetDisplayWidth(240);
 }
 
 void TgzParamSet::OpenByAccount(int accountId)
