@@ -78,9 +78,9 @@ private Q_SLOTS:
 
         QCOMPARE(column("select AcountName from gz_account order by Id"), (QStringList{"生产人员", "管理人员"}));
         for (int account : {1, 2}) {
-            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A", {DBParam("A", account)}).toInt(), 30);
+            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A", {DBParam("A", account)}).toInt(), 37);
             QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A and FieldFormula<>''",
-                            {DBParam("A", account)}).toInt(), 18);
+                            {DBParam("A", account)}).toInt(), 24);
         }
         // 24 months before June 2024, all checked but the last, locked but the last two.
         QCOMPARE(scalar("select count(*) from gz_month").toInt(), 24);
