@@ -15,6 +15,7 @@
 #include "payroll/GzDbs.h"
 #include "payroll/GzParams.h"
 #include "payroll/GzTax.h"
+#include "personnel/Employees.h"
 
 #include <QTest>
 
@@ -334,6 +335,39 @@ private Q_SLOTS:
         first.OpenRows(jan, QString(), false);
         QCOMPARE(shown(first, 0, p.field("代扣个税")).toDouble(), 555.0);
         QVERIFY(!first.HasUnsavedResults());
+    }
+
+    // An employee added to an open sheet gets his own year-to-date figures.
+    void employeeAddedToAnOpenSheet()
+    {
+        RecordingSink sink;
+        const Payroll p = makePayroll();
+        addEmployee(1, QStringLiteral("张三"), QDate(2020, 3, 1), p.account.Id);
+        addEmployee(2, QStringLiteral("李四"), QDate(2020, 3, 1), p.account.Id);
+        const RGzMonth jan = createSheet(2024, 1);
+        QCOMPARE(payMonth(p, jan, 1, Inputs{30000, 4500, 2000, 0}).first, 555.0);
+        QCOMPARE(payMonth(p, jan, 2, Inputs{10000, 1500, 2000, 0}).first, 45.0);
+        exec("update gz_accountemp set AccountId=null where EmpId=2");
+        const RGzMonth feb = createSheet(2024, 2);
+        QVERIFY2(sink.lastText().contains(QStringLiteral("1 名没有设置工资账套")), qPrintable(sink.lastText()));
+        sink.clear();
+        exec("update gz_accountemp set AccountId=:A where EmpId=2", {DBParam("A", p.account.Id)});
+
+        TgzAccountableSet set(p.account);
+        set.OpenRows(feb, QString(), false);
+        QCOMPARE(set.RecordCount(), 1);
+        REmployee li;
+        QVERIFY(TEmployeeSet::ReadEmployee(2, li));
+        QVERIFY(set.AddEmployee(feb, li));
+        const int r = rowOf(set, 2);
+        QVERIFY(r >= 0);
+        QCOMPARE(shown(set, r, p.field("累计收入")).toDouble(), 10000.0);   // January's, nothing typed yet
+        set.SetValue(r, p.field("工资"), 10000.0);
+        set.SetValue(r, p.field("社保公积金"), 1500.0);
+        set.SetValue(r, p.field("专项附加扣除"), 2000.0);
+        QCOMPARE(shown(set, r, p.field("代扣个税")).toDouble(), 45.0);
+        QCOMPARE(shown(set, rowOf(set, 1), p.field("累计收入")).toDouble(), 30000.0);
+        QVERIFY2(sink.texts().isEmpty(), qPrintable(sink.texts().join('|')));
     }
 
     // The value valid in the sheet's month; a month before any value is an
