@@ -346,6 +346,7 @@ void TmainFrm::buildMenus()
                                         {"培训机构", "TrainOrgans"},
                                         {"培训记录", "Trains"}});
     addMenu(QStringLiteral("工资(&G)"), {{"工资帐套", "SalaryAccounts"},
+                                        {"工资参数", "PayrollParams"},
                                         {"员工账套", "EmployeeAccounts"},
                                         {"工资权限设置", "PayrollRights"},
                                         {"-", ""},

@@ -251,8 +251,35 @@ void TDatabase::checkFixedTables()
     }
     if (missing.size() == FixedTables().size())
         throw EError(QStringLiteral("数据库中没有本系统的数据表,请先建立数据库."));
+    // Tables and columns added since the database was made are added now.
+    QList<const TableDef *> later;
+    for (const TableDef &t : LaterTables()) {
+        if (missing.removeAll(t.name) > 0)
+            later << &t;
+    }
     if (!missing.isEmpty())
         throw EError(QStringLiteral("数据库中缺少数据表: %1").arg(missing.join(QStringLiteral(", "))));
+    QList<QPair<QString, const ColumnDef *>> columns;
+    for (const auto &[table, column] : LaterColumns()) {
+        if (m_db.record(m_dialect.quoteIdentifier(table)).indexOf(column.name) < 0
+            && m_db.record(table).indexOf(column.name) < 0)
+            columns << qMakePair(table, &column);
+    }
+    if (later.isEmpty() && columns.isEmpty())
+        return;
+    BeginTrans();
+    try {
+        for (const TableDef *t : std::as_const(later)) {
+            for (const QString &sql : m_dialect.createTableSql(*t))
+                Execute(sql);
+        }
+        for (const auto &[table, column] : std::as_const(columns))
+            Execute(m_dialect.addColumnSql(table, *column));
+        CommitTrans();
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
 }
 
 bool TDatabase::Connected() const { return m_registered && m_db.isOpen(); }

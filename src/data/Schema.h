@@ -70,6 +70,10 @@ struct SeedRow {
 
 // Every fixed table, in creation order (tables referenced by others first).
 const QList<TableDef> &FixedTables();
+// The tables and columns added since the first databases were made: a
+// database without them gets them when it is opened.
+const QList<TableDef> &LaterTables();
+const QList<QPair<QString, ColumnDef>> &LaterColumns();
 // The rows every new database starts with.
 const QList<SeedRow> &SeedRows();
 // Lookup by name, case-insensitive; nullptr when the table is not fixed.

@@ -507,10 +507,25 @@ QList<TableDef> BuildTables()
     }, {"Id"}, {Index({"MonthId"}), Index({"EmpId"}), Index({"EmpDeptId"}), Unique({"MonthId", "EmpId"})});
 
     // The salary account set of each employee (null: none).
+    // LowIncomeLastYear: his whole previous year's income here did not exceed
+    // 60,000 (the formulas read it as "[上年六万以下]").
     t << Table("gz_accountemp", {
         Key("EmpId"),
         C::Int("AccountId"),
+        C::Bool("LowIncomeLastYear").withDefault("0"),
     }, {"EmpId"}, {Index({"AccountId"})});
+
+    // Payroll parameters: named numbers of an account set, each valid from
+    // a month on until a later row of the same name ("[参数:<名称>]").
+    t << Table("gz_params", {
+        Key("Id"),
+        C::Int("AcountId"),
+        C::Text("ParamName", 50),
+        C::Float("ParamValue"),
+        C::Int("ValidYear"),
+        C::Int("ValidMonth"),
+        C::Text("Note", 100),
+    }, {"Id"}, {Index({"AcountId"}), Unique({"AcountId", "ParamName", "ValidYear", "ValidMonth"})});
 
     // Payroll view rights: whether an operator sees the sheets of all departments.
     t << Table("gz_operatorights", {
@@ -699,6 +714,29 @@ const QList<TableDef> &FixedTables()
 {
     static const QList<TableDef> tables = BuildTables();
     return tables;
+}
+
+const QList<TableDef> &LaterTables()
+{
+    static const QList<TableDef> tables = [] {
+        QList<TableDef> later;
+        for (const char *name : {"gz_params"})
+            later << *FindFixedTable(QString::fromLatin1(name));
+        return later;
+    }();
+    return tables;
+}
+
+const QList<QPair<QString, ColumnDef>> &LaterColumns()
+{
+    static const QList<QPair<QString, ColumnDef>> columns = [] {
+        QList<QPair<QString, ColumnDef>> later;
+        const QList<QPair<const char *, const char *>> names{{"gz_accountemp", "LowIncomeLastYear"}};
+        for (const auto &[table, column] : names)
+            later << qMakePair(QString::fromLatin1(table), *FindFixedTable(QString::fromLatin1(table))->column(QString::fromLatin1(column)));
+        return later;
+    }();
+    return columns;
 }
 
 const QList<SeedRow> &SeedRows()

@@ -2,6 +2,7 @@
 
 #include "maintenance/DemoBuilder.h"
 #include "payroll/GzDbs.h"
+#include "payroll/GzParams.h"
 
 namespace DemoCompany::detail {
 
@@ -14,13 +15,18 @@ struct ItemDef {
     int type;   // 0 number, 1 text
 };
 
-// Twelve inputs, then eighteen formulas in calculation order; the net pay
-// sits seven steps above the inputs and the pay class eight.  No label is
-// part of another, so that a label in a formula names one item only.
+// Thirteen inputs, then twenty-four formulas in calculation order.  The
+// insurance and housing fund take the contribution base within the limits
+// of the account set's parameters; the income tax is withheld by the
+// cumulative method over the year (the year-to-date items carry the same
+// names in both account sets, so that an employee who changes account set
+// keeps his cumulative figures).  No label is part of another, so that a
+// label in a formula names one item only.
 const QList<ItemDef> kWorkerItems = {
     {"基本工资", "", 2, 0}, {"岗位工资", "", 2, 0}, {"技能津贴", "", 2, 0}, {"加班小时", "", 1, 0},
     {"夜班天数", "", 0, 0}, {"出勤天数", "", 1, 0}, {"高温补贴", "", 2, 0}, {"交通补助", "", 2, 0},
     {"其他扣款", "", 2, 0}, {"补发调整", "", 2, 0}, {"社保基数", "", 2, 0}, {"备注", "", 0, 1},
+    {"专项附加扣除", "", 2, 0},
     {"岗位系数", "iif([Duty]='车间主任', 1.5, iif([Duty]='班长', 1.2, 1))", 2, 0},
     {"岗位津贴", "round(岗位工资*岗位系数, 2)", 2, 0},
     {"工龄工资", "iif([AgeOfWork]>=10, [AgeOfWork]*20+100, [AgeOfWork]*20)", 2, 0},
@@ -29,14 +35,19 @@ const QList<ItemDef> kWorkerItems = {
     {"加班工资", "round(基本工资/21.75/8*1.5*加班小时, 2)", 2, 0},
     {"夜班津贴", "夜班天数*30", 2, 0},
     {"应发工资", "基本工资+岗位津贴+技能津贴+工龄工资+计件工资+加班工资+夜班津贴+高温补贴+交通补助-缺勤扣款+补发调整", 2, 0},
-    {"养老保险", "round(社保基数*8%, 2)", 2, 0},
-    {"医疗保险", "round(社保基数*2%, 2)+3", 2, 0},
-    {"失业保险", "round(社保基数*0.5%, 2)", 2, 0},
-    {"住房公积金", "round(社保基数*7%, 0)", 0, 0},
+    {"缴费工资", "min(max(社保基数, [参数:社保基数下限]), [参数:社保基数上限])", 2, 0},
+    {"养老保险", "round(缴费工资*[参数:养老个人比例]%, 2)", 2, 0},
+    {"医疗保险", "round(缴费工资*[参数:医疗个人比例]%, 2)+3", 2, 0},
+    {"失业保险", "round(缴费工资*[参数:失业个人比例]%, 2)", 2, 0},
+    {"住房公积金", "round(缴费工资*[参数:公积金比例]%, 0)", 0, 0},
     {"个人缴费", "养老保险+医疗保险+失业保险+住房公积金", 2, 0},
-    {"应纳税所得", "应发工资-个人缴费-5000", 2, 0},
-    {"个人所得税", "iif(应纳税所得<=0, 0, round(iif(应纳税所得<=3000, 应纳税所得*3%, iif(应纳税所得<=12000, "
-                   "应纳税所得*10%-210, 应纳税所得*20%-1410)), 2))", 2, 0},
+    {"本期收入", "应发工资", 2, 0},
+    {"本期扣除", "个人缴费+专项附加扣除", 2, 0},
+    {"累计收入", "[累计:本期收入]+本期收入", 2, 0},
+    {"累计扣除", "[累计:本期扣除]+本期扣除", 2, 0},
+    {"累计减除费用", "iif([上年六万以下]=1, max(60000, [参数:减除费用]*[任职月数]), [参数:减除费用]*[任职月数])", 2, 0},
+    {"累计应纳税所得额", "max(累计收入-累计扣除-累计减除费用, 0)", 2, 0},
+    {"个人所得税", "max(个税累计(累计应纳税所得额)-[累计:个人所得税], 0)", 2, 0},
     {"扣款合计", "个人缴费+个人所得税+其他扣款", 2, 0},
     {"实发工资", "应发工资-扣款合计", 2, 0},
     {"发放标记", "iif(实发工资>=8000, '高', '普通') & '-' & [EmployType]", 0, 1},
@@ -46,6 +57,7 @@ const QList<ItemDef> kStaffItems = {
     {"基本薪资", "", 2, 0}, {"职务津贴", "", 2, 0}, {"绩效基数", "", 2, 0}, {"考核系数", "", 2, 0},
     {"通讯补贴", "", 2, 0}, {"餐费补贴", "", 2, 0}, {"事假天数", "", 1, 0}, {"病假天数", "", 1, 0},
     {"其他应扣", "", 2, 0}, {"补扣调整", "", 2, 0}, {"缴费基数", "", 2, 0}, {"说明", "", 0, 1},
+    {"专项附加扣除", "", 2, 0},
     {"职级系数", "iif([Duty]='总经理', 2, iif([Duty]='经理', 1.6, iif([Duty]='主任' or [Duty]='科长', 1.3, 1)))", 2, 0},
     {"职务工资", "round(职务津贴*职级系数, 2)", 2, 0},
     {"绩效工资", "round(绩效基数*考核系数, 2)", 2, 0},
@@ -54,18 +66,59 @@ const QList<ItemDef> kStaffItems = {
     {"病假扣款", "round(基本薪资/21.75*病假天数*40%, 2)", 2, 0},
     {"补贴合计", "通讯补贴+餐费补贴+[Jijian]", 2, 0},
     {"应发薪资", "基本薪资+职务工资+绩效工资+司龄津贴+补贴合计-事假扣款-病假扣款+补扣调整", 2, 0},
-    {"养老金", "round(缴费基数*8%, 2)", 2, 0},
-    {"医保金", "round(缴费基数*2%, 2)+3", 2, 0},
-    {"失业金", "round(缴费基数*0.5%, 2)", 2, 0},
-    {"公积金", "round(缴费基数*12%, 0)", 0, 0},
+    {"核定基数", "min(max(缴费基数, [参数:社保基数下限]), [参数:社保基数上限])", 2, 0},
+    {"养老金", "round(核定基数*[参数:养老个人比例]%, 2)", 2, 0},
+    {"医保金", "round(核定基数*[参数:医疗个人比例]%, 2)+3", 2, 0},
+    {"失业金", "round(核定基数*[参数:失业个人比例]%, 2)", 2, 0},
+    {"公积金", "round(核定基数*[参数:公积金比例]%, 0)", 0, 0},
     {"社保合计", "养老金+医保金+失业金+公积金", 2, 0},
-    {"计税收入", "应发薪资-社保合计-5000", 2, 0},
-    {"代扣个税", "iif(计税收入<=0, 0, round(iif(计税收入<=3000, 计税收入*3%, iif(计税收入<=12000, 计税收入*10%-210, "
-                 "iif(计税收入<=25000, 计税收入*20%-1410, 计税收入*25%-2660))), 2))", 2, 0},
-    {"应扣合计", "社保合计+代扣个税+其他应扣", 2, 0},
+    {"本期收入", "应发薪资", 2, 0},
+    {"本期扣除", "社保合计+专项附加扣除", 2, 0},
+    {"累计收入", "[累计:本期收入]+本期收入", 2, 0},
+    {"累计扣除", "[累计:本期扣除]+本期扣除", 2, 0},
+    {"累计减除费用", "iif([上年六万以下]=1, max(60000, [参数:减除费用]*[任职月数]), [参数:减除费用]*[任职月数])", 2, 0},
+    {"累计应纳税所得额", "max(累计收入-累计扣除-累计减除费用, 0)", 2, 0},
+    {"个人所得税", "max(个税累计(累计应纳税所得额)-[累计:个人所得税], 0)", 2, 0},
+    {"应扣合计", "社保合计+个人所得税+其他应扣", 2, 0},
     {"实发薪资", "应发薪资-应扣合计", 2, 0},
     {"薪资档次", "iif(实发薪资>=15000, 'A', iif(实发薪资>=8000, 'B', 'C')) & '/' & [EmployType]", 0, 1},
 };
+
+// The parameters of an account set from January of `year` on; the limits of
+// the contribution base rise from July of `raisedYear`.
+void saveParams(int accountId, int year, int raisedYear, double housingFundPercent)
+{
+    TgzParamSet params;
+    auto save = [&](const char *name, double value, int from, int month) {
+        RgzParam p;
+        p.AcountId = accountId;
+        p.ParamName = U(name);
+        p.ParamValue = value;
+        p.ValidYear = from;
+        p.ValidMonth = month;
+        if (!params.SaveParam(p))
+            throw EError(QStringLiteral("演示数据的工资参数 %1 没有保存.").arg(p.ParamName));
+    };
+    save("社保基数上限", 34188, year, 1);
+    save("社保基数下限", 6520, year, 1);
+    if (raisedYear >= year) {
+        save("社保基数上限", 36549, raisedYear, 7);
+        save("社保基数下限", 7310, raisedYear, 7);
+    }
+    save("养老个人比例", 8, year, 1);
+    save("医疗个人比例", 2, year, 1);
+    save("失业个人比例", 0.5, year, 1);
+    save("公积金比例", housingFundPercent, year, 1);
+    save("减除费用", 5000, year, 1);
+}
+
+// The monthly special additional deductions an employee declared (children's
+// education, housing loan or rent, elderly parents): the same every month.
+double specialDeductions(int empId)
+{
+    static const double amounts[] = {0, 2000, 0, 1500, 3000, 1000, 0, 2500};
+    return amounts[(empId * 5 + 3) % 8];
+}
 
 struct TEmp {
     int id = 0;
@@ -114,7 +167,7 @@ void insertRows(const QString &table, const QStringList &columns, const QList<QV
 
 struct TSet {
     RgzAccount account;
-    QList<int> inputIds;   // the twelve inputs, in order
+    QList<int> inputIds;   // the inputs, in order
     int netId = 0;         // the net pay item
 };
 
@@ -163,11 +216,12 @@ QVariantList workerInputs(TRandom &r, const TEmp &e, const QDate &month)
       << (r.percent(85) ? QVariant() : QVariant(money(r, 10, 200)))
       << (r.percent(90) ? QVariant() : QVariant(money(r, -300, 500)))   // back pay, or a deduction
       << money(r, 3957, 8000)
-      << (r.percent(95) ? QVariant() : QVariant(U(e.duty == U("班长") ? "班组先进" : "含上月补发")));
+      << (r.percent(95) ? QVariant() : QVariant(U(e.duty == U("班长") ? "班组先进" : "含上月补发")))
+      << specialDeductions(e.id);
     return v;
 }
 
-QVariantList staffInputs(TRandom &r, const TEmp &, const QDate &)
+QVariantList staffInputs(TRandom &r, const TEmp &e, const QDate &)
 {
     QVariantList v;
     v << money(r, 3500, 9000)
@@ -181,7 +235,8 @@ QVariantList staffInputs(TRandom &r, const TEmp &, const QDate &)
       << (r.percent(90) ? QVariant() : QVariant(money(r, 10, 300)))
       << (r.percent(92) ? QVariant() : QVariant(money(r, -500, 800)))
       << money(r, 4500, 20000)
-      << (r.percent(96) ? QVariant() : QVariant(U("O'Neil 项目奖已含")));
+      << (r.percent(96) ? QVariant() : QVariant(U("O'Neil 项目奖已含")))
+      << specialDeductions(e.id);
     return v;
 }
 
@@ -241,12 +296,28 @@ PayrollSummary WritePayroll(quint32 seed, const QDate &today)
     for (const TEmp &e : std::as_const(emps))
         recent += paidIn(e, thisMonth.addMonths(-1)) ? 1 : 0;
     const int months = recent == 0 ? 0 : qMin(kPayrollMonths, kMaxEmployeeMonths / recent);
+    if (months > 0) {
+        const int since = thisMonth.addMonths(-months).year() - 1;
+        saveParams(workers.account.Id, since, today.year() - 1, 7);
+        saveParams(staff.account.Id, since, today.year() - 1, 12);
+    }
 
     int monthId = NextKey(QStringLiteral("gz_month")) - 1;
     int monthempId = NextKey(QStringLiteral("gz_monthemp")) - 1;
     int rowId[2] = {NextKey(workers.account.Acountable) - 1, NextKey(staff.account.Acountable) - 1};
     for (int k = months; k >= 1; --k) {
         const QDate first = thisMonth.addMonths(-k);
+        if (first.month() == 1) {
+            // A new year: who earned no more than 60,000 here in the whole
+            // year before has his 60,000 deducted from January on.
+            gDatabase->ExecSQL(QStringLiteral("update gz_accountemp set LowIncomeLastYear=:No"),
+                               {DBParam(QStringLiteral("No"), false)});
+            gDatabase->ExecSQL(QStringLiteral("update gz_accountemp set LowIncomeLastYear=:Yes where EmpId in ("
+                                              "select me.EmpId from gz_monthemp me, gz_month m where me.MonthId=m.Id "
+                                              "and m.YearX=:Year group by me.EmpId having count(*)=12 and "
+                                              "sum(me.MonthTotal)<=60000)"),
+                               {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Year"), first.year() - 1)});
+        }
         RGzMonth m;
         m.Id = ++monthId;
         m.YearX = first.year();

@@ -1,7 +1,8 @@
 #pragma once
 // The payroll of the demonstration company: two salary account sets with
-// their items and formulas, every employee's account set, and the salary
-// sheets of the months before the current one, calculated and saved.
+// their items, formulas and payroll parameters, every employee's account
+// set, and the salary sheets of the months before the current one,
+// calculated and saved (the income tax withheld by the cumulative method).
 
 #include <QDate>
 #include <QtGlobal>

@@ -7,6 +7,7 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzFormula.h"
 #include "payroll/GzFormulaCompiled.h"
+#include "payroll/GzFormulaRefs.h"
 #include "payroll/GzFormulaText.h"
 
 #include <memory>
@@ -146,11 +147,17 @@ void TgzAccountfieldsSet::CheckFormula(const RgzAccountfield &r)
     row.MonthX = 1;
     row.Jijian = 1.0;
     const int n = int(items.size());
-    const TGzCompiledFormula compiled = TGzCompiledFormula::Compile(r.FieldFormula, items, n);
+    // The references stand as 1 too.
+    QStringList refs;
+    for (const RGzFormulaRef &ref : TGzFormulaRefs::Find(r.FieldFormula)) {
+        refs << ref.token;
+        row.Refs << RGzFormulaTerm{ref.token, 1.0};
+    }
+    const TGzCompiledFormula compiled = TGzCompiledFormula::Compile(r.FieldFormula, items, n, refs);
     try {
         TFxType type = TFxType::Null;
         if (compiled.Compiled()) {
-            std::vector<double> numbers(size_t(n + TGzCompiledFormula::VarCount), 1.0);
+            std::vector<double> numbers(size_t(n + TGzCompiledFormula::VarCount + refs.size()), 1.0);
             std::vector<QString> texts(numbers.size(), QStringLiteral("0"));
             std::unique_ptr<bool[]> isText(new bool[numbers.size()]());
             for (int j = 0; j < n; ++j)
@@ -190,6 +197,11 @@ bool TgzAccountfieldsSet::SaveField(RgzAccountfield &r)
         throw EError(QStringLiteral("小数位必须在 0 到 12 之间"));
     if (r.FieldType < 0 || r.FieldType > 2)
         throw EError(QStringLiteral("项目类型必须填写"));
+    // A name inside a variable or function name would break it where the
+    // names are replaced.
+    const QString clash = TGzFormulaRefs::ClashOf(r.FieldLabel);
+    if (!clash.isEmpty())
+        throw EError(QStringLiteral("项目名称\"%1\"不能用: 它是公式中\"%2\"的一部分").arg(r.FieldLabel, clash));
     const QString table = accountTable(r.AcountId);
     for (const ItemRow &item : itemsInOrder(r.AcountId)) {
         if (item.id != r.Id && item.label == r.FieldLabel)

@@ -90,12 +90,13 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
             m_jijian->SetVisible(false);
 
     // Every formula read once for the sheet.
+    findRefs();
     QList<RGzSlotDef> slots;
     for (const Item &item : std::as_const(m_items))
         slots << RGzSlotDef{item.label, item.type == 1};
     for (int i = 0; i < m_items.size(); ++i) {
         if (m_items.at(i).calc)
-            m_items[i].compiled = TGzCompiledFormula::Compile(m_items.at(i).formula, slots, i);
+            m_items[i].compiled = TGzCompiledFormula::Compile(m_items.at(i).formula, slots, i, m_refTokens);
     }
 }
 
@@ -202,10 +203,11 @@ QVariant TgzAccountableSet::itemValue(int row, const Item &item) const
 // One row's slot values (GzFormulaCompiled.h): the items, then the
 // variables, each as the text substitution would write it.
 struct TgzAccountableSet::RowSlots {
-    explicit RowSlots(const QList<Item> &items)
-        : numbers(size_t(items.size() + TGzCompiledFormula::VarCount), 0.0),
-          texts(size_t(items.size() + TGzCompiledFormula::VarCount)),
-          isText(new bool[size_t(items.size() + TGzCompiledFormula::VarCount)]())
+    RowSlots(const QList<Item> &items, int refs)
+        : numbers(size_t(items.size() + TGzCompiledFormula::VarCount + refs), 0.0),
+          texts(size_t(items.size() + TGzCompiledFormula::VarCount + refs)),
+          isText(new bool[size_t(items.size() + TGzCompiledFormula::VarCount + refs)]()),
+          missing(size_t(refs))
     {
         for (int j = 0; j < items.size(); ++j)
             isText[size_t(j)] = items.at(j).type == 1;
@@ -217,6 +219,7 @@ struct TgzAccountableSet::RowSlots {
     std::vector<double> numbers;
     std::vector<QString> texts;
     std::unique_ptr<bool[]> isText;
+    std::vector<QString> missing;   // per reference: why it has no value
     int notFinite = 0;   // numbers that are no finite number: the row goes through the text
 };
 
@@ -263,6 +266,7 @@ void TgzAccountableSet::loadSlots(int row, RowSlots &slots, bool calculatedToo) 
         ++slots.notFinite;
     slots.texts[size_t(n + TGzCompiledFormula::Duty)] = m_dataSet.Value(row, m_duty).toString();
     slots.texts[size_t(n + TGzCompiledFormula::EmployType)] = m_dataSet.Value(row, m_employType).toString();
+    refSlots(row, slots.numbers.data() + n + TGzCompiledFormula::VarCount, slots.missing.data());
 }
 
 // The input items as the formulas see them (an empty value and 0 alike).
@@ -287,7 +291,8 @@ void TgzAccountableSet::CalculateAll()
     if (count == 0)
         return;
     const int n = int(m_items.size());
-    RowSlots slots(m_items);
+    loadRefs();
+    RowSlots slots(m_items, int(m_refTokens.size()));
     m_inputs.reserve(count);
     const int current = m_dataSet.RecNo();
     m_dataSet.DisableControls();
@@ -326,7 +331,9 @@ void TgzAccountableSet::CalcRow(int row)
     const TBookmark bookmark = m_dataSet.BookmarkAt(row);
     const auto known = m_inputs.constFind(bookmark);
     const bool all = known == m_inputs.constEnd() || m_useStored;
-    RowSlots slots(m_items);
+    if (all)
+        ensureRefs(row);
+    RowSlots slots(m_items, int(m_refTokens.size()));
     loadSlots(row, slots, true);
     const QVariantList now = inputsOf(slots);
     int k = 0;
@@ -388,6 +395,8 @@ void TgzAccountableSet::calcItems(int row, RowSlots &slots, const std::vector<ch
 QVariant TgzAccountableSet::evaluate(int index, int row, const RowSlots &slots)
 {
     const Item &item = m_items.at(index);
+    if (refMissing(index, row, slots.missing.data()))
+        return {};
     const TFxSlots values = slots.slots();
     if (item.compiled.Compiled() && slots.notFinite == 0 && !item.compiled.RowNeedsText(values))
         return cellOf(index, row, item.compiled.Evaluate(values));
@@ -407,6 +416,8 @@ QVariant TgzAccountableSet::evaluate(int index, int row, const RowSlots &slots)
     vars.Jijian = values.numbers[n + TGzCompiledFormula::Jijian];
     vars.Duty = values.texts[n + TGzCompiledFormula::Duty];
     vars.EmployType = values.texts[n + TGzCompiledFormula::EmployType];
+    for (int k = 0; k < m_refTokens.size(); ++k)
+        vars.Refs << RGzFormulaTerm{m_refTokens.at(k), values.numbers[n + TGzCompiledFormula::VarCount + k]};
     try {
         const TGzFormula f = TGzFormula::Parse(TGzFormulaText::Substitute(item.formula, earlier, vars));
         return cellOf(index, row, TGzFormulaEval::Evaluate(f));

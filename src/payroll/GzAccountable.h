@@ -13,11 +13,13 @@
 #include "payroll/GzAccounts.h"
 #include "payroll/GzFormulaCompiled.h"
 #include "payroll/GzMonths.h"
+#include "payroll/GzYearToDate.h"
 #include "personnel/EmployeeRecords.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 // A cell that could not be worked out.
 struct RGzCalcError {
@@ -126,6 +128,7 @@ private:
         TField *stored = nullptr;
         TField *calc = nullptr;      // null for an input item
         TGzCompiledFormula compiled;
+        QList<int> refs;             // the references its formula reads
         TField *shown() const { return calc ? calc : stored; }
     };
     struct RowSlots;
@@ -147,6 +150,13 @@ private:
     QHash<int, QVariantList> storedCells(const QList<int> &monthIds) const;
     void mergeStored(const QHash<int, QVariantList> &stored, const QList<int> &inputItems);
     void writeChanged(const QHash<int, QVariantList> &stored, const Item *total);
+    // The references of the formulas (GzAccountableRefs.cpp).
+    void findRefs();
+    void loadRefs();
+    void ensureRefs(int row);
+    // Each reference's value as substituted, and why it has none.
+    void refSlots(int row, double *numbers, QString *missing) const;
+    bool refMissing(int item, int row, const QString *missing);
 
     RgzAccount m_account;
     QList<Item> m_items;
@@ -161,6 +171,8 @@ private:
     // or written to the database: what this window changed since.
     QHash<int, QVariantList> m_read;
     int m_textPathCells = 0;
+    std::unique_ptr<TgzYearToDate> m_yearToDate;   // null without references
+    QStringList m_refTokens;
     TField *m_empName = nullptr;
     TField *m_ageOfWork = nullptr;
     TField *m_joindate = nullptr;

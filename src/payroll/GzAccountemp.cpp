@@ -264,3 +264,19 @@ int TgzAccountempSet::AccountOfEmployee(int empId)
     q.finish();
     return id;
 }
+
+bool TgzAccountempSet::LowIncomeLastYear(int empId)
+{
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select LowIncomeLastYear from gz_accountemp where EmpId=:EmpId"),
+                                      {DBParam(QStringLiteral("EmpId"), empId)});
+    const bool low = q.next() && !q.value(0).isNull() && q.value(0).toInt() != 0;
+    q.finish();
+    return low;
+}
+
+bool TgzAccountempSet::SetLowIncomeLastYear(int empId, bool low)
+{
+    return gDatabase->ExecSQL(QStringLiteral("update gz_accountemp set LowIncomeLastYear=:Low where EmpId=:EmpId"),
+                              {DBParam(QStringLiteral("Low"), low), DBParam(QStringLiteral("EmpId"), empId)})
+        == 1;
+}

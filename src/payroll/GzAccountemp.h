@@ -52,6 +52,11 @@ public:
     bool DeletePayrollEmployee(int empId);
     // The employee's account set; 0 when he has no assignment row or none.
     static int AccountOfEmployee(int empId);
+    // Whether his whole previous year's income here did not exceed 60,000
+    // (the formulas' "[上年六万以下]"); false without an assignment row.
+    static bool LowIncomeLastYear(int empId);
+    // Sets it on his assignment row; false when he has none.
+    static bool SetLowIncomeLastYear(int empId, bool low);
 
     TField *AccountIdFld() const { return m_accountId; }
     TField *AccountNameFld() const { return m_accountName; }

@@ -143,6 +143,7 @@ void TgzAccountSet::DeleteAccount(const RgzAccount &r)
             throw EError(QStringLiteral("系统不允许删除\"%1\", 因为此账套存在工资数据, 除非先删除工资数据.").arg(r.AcountName));
         gDatabase->Execute(QStringLiteral("drop table ") + r.Acountable);
         gDatabase->ExecSQL(QStringLiteral("delete from gz_accountfields where AcountId=:AcountId"), key);
+        gDatabase->ExecSQL(QStringLiteral("delete from gz_params where AcountId=:AcountId"), key);
         gDatabase->ExecSQL(QStringLiteral("delete from gz_account where Id=:AcountId"), key);
     });
     if (Active() && m_dataSet.Locate(QStringLiteral("Id"), r.Id))

@@ -1,6 +1,7 @@
 #include "payroll/GzFormula.h"
 
 #include "data/Errors.h"
+#include "payroll/GzFormulaRefs.h"
 
 #include <QHash>
 #include <algorithm>
@@ -141,6 +142,8 @@ const QHash<QString, TFxFunc> &functionNames()
         {QStringLiteral("length"), TFxFunc::Length},  {QStringLiteral("mid"), TFxFunc::Substr},
         {QStringLiteral("substr"), TFxFunc::Substr},  {QStringLiteral("left"), TFxFunc::Left},
         {QStringLiteral("right"), TFxFunc::Right},    {QStringLiteral("trim"), TFxFunc::Trim},
+        {QStringLiteral("tax_cumulative"), TFxFunc::TaxCumulative},
+        {QStringLiteral("tax_annual_bonus"), TFxFunc::TaxAnnualBonus},
     };
     return names;
 }
@@ -541,7 +544,7 @@ private:
             } while (acceptOp(","));
         }
         expectOp(")");
-        return function(func, t.text, args);
+        return function(func, TGzFormulaRefs::WrittenName(t.text), args);
     }
     int parseCase()
     {
@@ -607,7 +610,7 @@ private:
             break;
         }
         case TFxFunc::Abs: case TFxFunc::Floor: case TFxFunc::Trunc: case TFxFunc::Ceil:
-        case TFxFunc::Sign: case TFxFunc::Sqrt:
+        case TFxFunc::Sign: case TFxFunc::Sqrt: case TFxFunc::TaxCumulative: case TFxFunc::TaxAnnualBonus:
             arity(name, args, 1, 1);
             args[0] = asNumber(args[0], name);
             n.type = TFxType::Number;

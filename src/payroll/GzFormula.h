@@ -47,7 +47,8 @@ enum class TFxOp {
 
 enum class TFxFunc {
     None, Iif, Abs, Round, Floor, Trunc, Ceil, Sign, Sqrt, Power, Mod, Min, Max,
-    Coalesce, Length, Substr, Left, Right, Trim
+    Coalesce, Length, Substr, Left, Right, Trim,
+    TaxCumulative, TaxAnnualBonus   // GzTax.h
 };
 
 struct TFxNode {

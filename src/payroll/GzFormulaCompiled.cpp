@@ -1,6 +1,7 @@
 #include "payroll/GzFormulaCompiled.h"
 
 #include "data/Errors.h"
+#include "payroll/GzFormulaRefs.h"
 #include "payroll/GzFormulaText.h"
 
 #include <QSet>
@@ -71,7 +72,8 @@ bool gluesTo(QChar c)
 
 } // namespace
 
-TGzCompiledFormula TGzCompiledFormula::Compile(const QString &formula, const QList<RGzSlotDef> &items, int position)
+TGzCompiledFormula TGzCompiledFormula::Compile(const QString &formula, const QList<RGzSlotDef> &items, int position,
+                                               const QStringList &refs)
 {
     TGzCompiledFormula c;
     const int n = int(items.size());
@@ -88,11 +90,12 @@ TGzCompiledFormula TGzCompiledFormula::Compile(const QString &formula, const QLi
         c.m_uses.clear();
         for (int j = 0; j < position; ++j)
             c.m_uses << j;
-        for (int v = 0; v < VarCount; ++v)
+        for (int v = 0; v < VarCount + int(refs.size()); ++v)
             c.m_uses << n + v;
         return c;
     };
-    if (n + VarCount > TGzFormula::MaxSlots)
+    const int firstRef = n + VarCount;
+    if (firstRef + int(refs.size()) > TGzFormula::MaxSlots)
         return fallback(QStringLiteral("too many items"));
     if (hasPrivateUse(formula))
         return fallback(QStringLiteral("private-use characters in the formula"));
@@ -103,6 +106,16 @@ TGzCompiledFormula TGzCompiledFormula::Compile(const QString &formula, const QLi
 
     // The substitution's steps, in its order (GzFormulaText.h).
     TemplateBuilder b(formula, isText);
+    bool refUsed = false;
+    for (int k = 0; k < refs.size(); ++k) {
+        if (!b.text().contains(refs.at(k)))
+            continue;
+        refUsed = true;
+        if (hasPrivateUse(refs.at(k)))
+            return fallback(QStringLiteral("private-use characters in a reference"));
+        b.replace(refs.at(k), firstRef + k, true);
+    }
+    b.text() = TGzFormulaRefs::ResolveFunctions(b.text());
     for (int j = 0; j < position; ++j) {
         if (!b.replace(items.at(j).Label, j, true))
             return fallback(QStringLiteral("a value after a minus follows a text value"));
@@ -164,9 +177,15 @@ TGzCompiledFormula TGzCompiledFormula::Compile(const QString &formula, const QLi
     }
 
     // A later name meeting a number written into the text.
+    if (refUsed) {
+        for (int k = 0; k < position; ++k) {
+            if (mayMeetNumber(items.at(k).Label))
+                return fallback(QStringLiteral("a name could meet a number"));
+        }
+    }
     for (int j : std::as_const(used)) {
         if (j >= position || isText(j))
-            continue;
+            continue;   // references are numbers put in before every name
         for (int k = j + 1; k < position; ++k) {
             if (mayMeetNumber(items.at(k).Label))
                 return fallback(QStringLiteral("a later name could meet a number"));

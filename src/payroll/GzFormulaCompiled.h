@@ -45,14 +45,17 @@ public:
 
     // The formula of the item at `position` in `items` (all items of the
     // account set in calculation order; those before `position` are the
-    // earlier ones).  Item j is slot j, variable v is slot items.size() + v.
-    static TGzCompiledFormula Compile(const QString &formula, const QList<RGzSlotDef> &items, int position);
+    // earlier ones).  Item j is slot j, variable v is slot items.size() + v,
+    // reference k (GzFormulaRefs.h, its text as written) is slot
+    // items.size() + VarCount + k: a number, replaced before the names.
+    static TGzCompiledFormula Compile(const QString &formula, const QList<RGzSlotDef> &items, int position,
+                                      const QStringList &refs = {});
 
     bool Compiled() const { return bool(m_tree); }
     // Why the formula was not compiled.
     const QString &Reason() const { return m_reason; }
-    // The slots the formula reads; every earlier item and every variable
-    // when it is not compiled.
+    // The slots the formula reads; every earlier item, every variable and
+    // every reference when it is not compiled.
     const QList<int> &Uses() const { return m_uses; }
     TFxType Type() const { return m_tree->type(); }
 

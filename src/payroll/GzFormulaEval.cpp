@@ -1,6 +1,7 @@
 #include "payroll/GzFormulaEval.h"
 
 #include "payroll/GzFormulaText.h"
+#include "payroll/GzTax.h"
 
 #include <cmath>
 
@@ -339,6 +340,8 @@ private:
             return !c.null && c.boolean ? arg(1) : arg(2);
         }
         case TFxFunc::Abs: return unary(std::fabs);
+        case TFxFunc::TaxCumulative: return unary(TGzTax::Cumulative);
+        case TFxFunc::TaxAnnualBonus: return unary(TGzTax::AnnualBonus);
         case TFxFunc::Floor: return unary(std::floor);
         case TFxFunc::Trunc: return unary(std::trunc);
         case TFxFunc::Ceil: return unary(std::ceil);

@@ -1,5 +1,7 @@
 #include "payroll/GzFormulaText.h"
 
+#include "payroll/GzFormulaRefs.h"
+
 #include <cmath>
 
 QString TGzFormulaText::NumberText(double v)
@@ -104,6 +106,11 @@ QString TGzFormulaText::Substitute(const QString &formula, const QList<RGzFormul
                                    const RGzFormulaRow &row)
 {
     QString s = formula;
+    for (const RGzFormulaTerm &t : row.Refs) {
+        if (t.Value.isValid())
+            s = ReplaceAll(s, t.Label, ValueText(t.Value));
+    }
+    s = TGzFormulaRefs::ResolveFunctions(s);
     for (const RGzFormulaTerm &t : earlier)
         s = ReplaceAll(s, t.Label, ValueText(t.Value));
     s = PerCent(s);

@@ -1,6 +1,8 @@
 #pragma once
 // The text of a salary formula before it is read: earlier items' names and
 // the bracket variables are replaced by the row's values.
+//   0. the references of GzFormulaRefs.h by their values (as numbers; one
+//      without a value stays as written), then the tax functions' names;
 //   1. every earlier item (lower position in the calculation order), in that
 //      order: each occurrence of its label (case-sensitive, plain text) by
 //      its value; an empty value is "0", a number is written in its shortest
@@ -31,6 +33,9 @@ struct RGzFormulaRow {
     QString Duty;
     QString EmployType;
     QVariant Jijian;      // double or null
+    // The references (GzFormulaRefs.h): Label is the text as written, Value
+    // a number, or invalid when it has none.
+    QList<RGzFormulaTerm> Refs;
 };
 
 class TGzFormulaText {

@@ -1,6 +1,9 @@
 // The demonstration company's payroll on both engines: two account sets of
-// thirty items, the employees' assignments, two years of saved sheets whose
-// stored values are what the database works out, the same on both engines.
+// thirty-seven items, the employees' assignments, two years of saved sheets
+// whose stored values are what the database works out, the same on both
+// engines; the insurance bases within the parameters and the income tax
+// withheld by the cumulative method, worked out again here from the stored
+// monthly figures.
 
 #include "QueryTools.h"
 #include "RecordingSink.h"
@@ -11,6 +14,7 @@
 #include "maintenance/DemoCompany.h"
 #include "maintenance/DemoPayroll.h"
 #include "payroll/GzDbs.h"
+#include "payroll/GzTax.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -78,9 +82,9 @@ private Q_SLOTS:
 
         QCOMPARE(column("select AcountName from gz_account order by Id"), (QStringList{"生产人员", "管理人员"}));
         for (int account : {1, 2}) {
-            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A", {DBParam("A", account)}).toInt(), 30);
+            QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A", {DBParam("A", account)}).toInt(), 37);
             QCOMPARE(scalar("select count(*) from gz_accountfields where AcountId=:A and FieldFormula<>''",
-                            {DBParam("A", account)}).toInt(), 18);
+                            {DBParam("A", account)}).toInt(), 24);
         }
         // 24 months before June 2024, all checked but the last, locked but the last two.
         QCOMPARE(scalar("select count(*) from gz_month").toInt(), 24);
@@ -147,6 +151,73 @@ private Q_SLOTS:
             gFirstEngineDigest = both;
         else
             QCOMPARE(both, gFirstEngineDigest);
+    }
+
+    void lawfulWithholding()
+    {
+        RecordingSink sink;
+        DemoCompany::Options o;
+        o.employees = 150;
+        o.seed = 5;
+        o.photos = false;
+        DemoCompany::Generate(o);
+        QVERIFY(sink.texts().isEmpty());
+        QVERIFY(scalar("select count(*) from gz_accountemp where LowIncomeLastYear<>0").toInt() > 0);
+        auto fieldOf = [](int account, const char *label) {
+            return QStringLiteral("t.f%1").arg(scalar("select Id from gz_accountfields where AcountId=:A and FieldLabel=:L",
+                                                      {DBParam("A", account), DBParam("L", QString::fromUtf8(label))})
+                                                   .toInt());
+        };
+        int taxedRows = 0, lowIncomeRows = 0, clamped = 0;
+        for (int account : {1, 2}) {
+            const QString table = QStringLiteral("gz_accoutable%1").arg(account);
+            const QString base = fieldOf(account, account == 1 ? "社保基数" : "缴费基数");
+            const QString used = fieldOf(account, account == 1 ? "缴费工资" : "核定基数");
+            QSqlQuery q = gDatabase->RunQuery(
+                QStringLiteral("select me.EmpId, m.YearX, m.MonthX, me.Joindate, ae.LowIncomeLastYear, %1, %2, %3, %4, %5 "
+                               "from %6 t, gz_monthemp me, gz_month m, gz_accountemp ae where t.MonthempId=me.Id and "
+                               "me.MonthId=m.Id and ae.EmpId=me.EmpId order by me.EmpId, m.YearX, m.MonthX")
+                    .arg(fieldOf(account, "本期收入"), fieldOf(account, "本期扣除"), fieldOf(account, "个人所得税"), base, used,
+                         table),
+                {});
+            int emp = -1, year = 0;
+            double income = 0, deducted = 0, withheld = 0;
+            while (q.next()) {
+                const int y = q.value(1).toInt(), m = q.value(2).toInt();
+                if (q.value(0).toInt() != emp || y != year) {
+                    emp = q.value(0).toInt();
+                    year = y;
+                    income = deducted = withheld = 0;
+                }
+                // The base within the limits valid in the month.
+                const bool raised = y * 100 + m >= 202307;
+                const double lower = raised ? 7310 : 6520, upper = raised ? 36549 : 34188;
+                const double typed = q.value(8).toDouble();
+                QCOMPARE(q.value(9).toDouble(), qMin(qMax(typed, lower), upper));
+                clamped += typed < lower || typed > upper ? 1 : 0;
+
+                income += q.value(5).toDouble();
+                deducted += q.value(6).toDouble();
+                const QVariant join = q.value(3);
+                const QDate joined = join.metaType().id() == QMetaType::QString
+                    ? QDate::fromString(join.toString().left(10), QStringLiteral("yyyy-MM-dd"))
+                    : join.toDateTime().date();
+                QVERIFY(joined.isValid());
+                const int months = joined.year() == y ? m - joined.month() + 1 : m;
+                // The 60,000 of a low earner apply in the year they were set for.
+                const bool low = y == 2024 && q.value(4).toInt() != 0;
+                const double allowance = low ? qMax(60000.0, 5000.0 * months) : 5000.0 * months;
+                const double due = TGzTax::Cumulative(qMax(income - deducted - allowance, 0.0));
+                const double tax = q.value(7).toDouble();
+                QCOMPARE(QString::number(tax, 'f', 2), QString::number(qMax(due - withheld, 0.0), 'f', 2));
+                withheld += tax;
+                taxedRows += tax > 0 ? 1 : 0;
+                lowIncomeRows += low ? 1 : 0;
+            }
+        }
+        QVERIFY(taxedRows > 100);
+        QVERIFY(lowIncomeRows > 0);
+        QVERIFY(clamped > 100);
     }
 
     void pieceRateAndBenefits()

@@ -363,6 +363,9 @@ QString TGzFormulaSql::gen(const TGzFormula &f, int i)
     }
     case TFxFunc::Length: return QStringLiteral("cast(length(%1) as %2)").arg(arg(0), realType);
     case TFxFunc::Trim: return QStringLiteral("trim(%1)").arg(arg(0));
+    case TFxFunc::TaxCumulative:
+    case TFxFunc::TaxAnnualBonus:
+        throw EError(QStringLiteral("个税函数只在程序中计算"));
     case TFxFunc::Substr:
     case TFxFunc::Left: {
         // left(t, n) is mid(t, 1, n).

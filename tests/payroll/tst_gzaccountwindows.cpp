@@ -403,11 +403,20 @@ private Q_SLOTS:
         QVERIFY(scalar("select GangchiBZ from empjoin where EmpId=:E", {DBParam("E", empId)}).isNull());
         QCOMPARE(scalar("select Code from empjoin where EmpId=:E", {DBParam("E", empId)}).toString(), r.Code);
 
+        // The previous year's low-income switch, kept with his assignment.
+        const bool wasLow = editor.chkLowIncome1->isChecked();
+        editor.chkLowIncome1->setChecked(!wasLow);
+        QVERIFY(editor.Changed());
+        editor.actSave1->trigger();
+        QVERIFY(!editor.Changed());
+        QCOMPARE(scalar("select LowIncomeLastYear from gz_accountemp where EmpId=:E", {DBParam("E", empId)}).toInt() != 0, !wasLow);
+
         // 后一个 moves along the list's rows.
         editor.actNext1->trigger();
         QVERIFY(editor.Employee().Id != empId);
         editor.actPrior1->trigger();
         QCOMPARE(editor.Employee().Id, empId);
+        QCOMPARE(editor.chkLowIncome1->isChecked(), !wasLow);
 
         // A new employee: the department picked, saved with its account set.
         editor.actNew1->trigger();

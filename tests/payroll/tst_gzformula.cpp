@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <cmath>
+#include <memory>
 #include <QTest>
 
 namespace {
@@ -266,6 +267,75 @@ private Q_SLOTS:
         const QString quote[] = {{}, {}, QStringLiteral("O'x"), {}, {}, {}, {}, {}, QStringLiteral("经理"), QStringLiteral("正式")};
         if (formula.contains(QStringLiteral("'职级'")))
             QVERIFY(c.RowNeedsText({numbers, quote, isText}));
+    }
+
+    // The references and the tax functions are read before the names: the
+    // compiled formula and the text give the same, a name inside a
+    // reference is left alone, an unknown reference is refused by the
+    // reader.  Items in order: 甲, 乙, 职级 (text); the year-to-date of 乙
+    // is -1,200 and of 甲 3, five months employed, 减除费用 5,000.
+    void references_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("compiled");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("year-to-date plus this month") << "[累计:乙]+乙" << true << "-1250";
+        QTest::newRow("negative after a minus") << "100-[累计:乙]" << true << "1300";
+        QTest::newRow("a name inside a reference") << "[累计:甲]*甲" << true << "300";
+        QTest::newRow("full-width colon") << "[累计：甲]" << true << "3";
+        QTest::newRow("cumulative tax") << "个税累计([参数:减除费用]*[任职月数]*2+乙)" << true << "2475";
+        QTest::newRow("annual bonus") << "年终奖个税(甲*360)" << true << "1080";
+        QTest::newRow("annual bonus one yuan more") << "年终奖个税(甲*360+1)*10" << true << "33901";
+        QTest::newRow("blank before the bracket") << "个税累计 (1000)" << true << "30";
+        QTest::newRow("reference in a quoted text") << "iif('[任职月数]'='5', 1, 0)" << true << "1";
+        QTest::newRow("unknown reference") << "[参数:未知]+1" << false << "!公式错误: 不认识的变量或方括号: \"[参数:未知]+1\"";
+        QTest::newRow("function name without a call") << "个税累计" << false
+                                                        << "!公式错误: 不认识 \"个税累计\" (只能引用排在本项目之前的项目)";
+    }
+    void references()
+    {
+        QFETCH(QString, formula);
+        QFETCH(bool, compiled);
+        QFETCH(QString, expected);
+        const QList<RGzSlotDef> items{{"甲", false}, {"乙", false}, {"职级", true}};
+        QStringList tokens;
+        RGzFormulaRow row;
+        row.YearX = 2024;
+        row.MonthX = 5;
+        std::vector<double> numbers{100, -50, 0, 0, 2024, 5, 0, 0, 0};
+        for (const RGzFormulaRef &r : TGzFormulaRefs::Find(formula)) {
+            double v = 0;
+            if (r.kind == RGzFormulaRef::MonthsEmployed)
+                v = 5;
+            else if (r.kind == RGzFormulaRef::YearToDate)
+                v = r.name == QStringLiteral("乙") ? -1200 : 3;
+            else if (r.name == QStringLiteral("减除费用"))
+                v = 5000;
+            else
+                continue;   // unknown: left as written
+            tokens << r.token;
+            row.Refs << RGzFormulaTerm{r.token, v};
+            numbers.push_back(v);
+        }
+        auto text = [](const TFxValue &v) { return v.type == TFxType::Text ? v.text : QString::number(v.number, 'g', 17); };
+        QString oracle;
+        try {
+            oracle = text(TGzFormulaEval::Evaluate(TGzFormula::Parse(
+                TGzFormulaText::Substitute(formula, {{"甲", 100.0}, {"乙", -50.0}, {"职级", QStringLiteral("A")}}, row))));
+        } catch (const EError &e) {
+            oracle = QLatin1Char('!') + e.text();
+        }
+        QCOMPARE(oracle, expected);
+        const TGzCompiledFormula c = TGzCompiledFormula::Compile(formula, items, 3, tokens);
+        QCOMPARE(c.Compiled(), compiled);
+        if (!compiled)
+            return;
+        std::vector<QString> texts(numbers.size());
+        texts[2] = QStringLiteral("A");
+        std::unique_ptr<bool[]> isText(new bool[numbers.size()]());
+        isText[2] = isText[3 + TGzCompiledFormula::Duty] = isText[3 + TGzCompiledFormula::EmployType] = true;
+        const TFxSlots slots{numbers.data(), texts.data(), isText.get()};
+        QCOMPARE(text(c.Evaluate(slots)), expected);
     }
 
     // Accepted formulas give this value on the engine and in the program;

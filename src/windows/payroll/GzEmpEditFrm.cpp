@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -147,6 +148,10 @@ TgzEmpEditFrm::TgzEmpEditFrm(TgzAccountempSet *rows, QWidget *parent)
     otherForm->addRow(QStringLiteral("岗次标准"), cbxGangchiBZ1);
     otherForm->addRow(QStringLiteral("技能"), cbxJineng1);
     otherForm->addRow(QStringLiteral("技能标准"), cbxJinengBZ1);
+    chkLowIncome1 = new QCheckBox(QStringLiteral("上年度在本单位全年收入不超过6万元 (累计减除费用从1月起按6万元计算)"), other);
+    chkLowIncome1->setObjectName(QStringLiteral("chkLowIncome1"));
+    otherForm->addRow(QString(), chkLowIncome1);
+    connect(chkLowIncome1, &QCheckBox::toggled, this, [this] { markChanged(); });
     Pages1->addTab(memBiography1, QStringLiteral("个人简介"));
     Pages1->addTab(memOtherNote1, QStringLiteral("备注"));
     Pages1->addTab(other, QStringLiteral("其他"));
@@ -206,6 +211,7 @@ void TgzEmpEditFrm::ShowEmployee(const REmployee &r)
     cbxJobTitle1->ShowText(r.JobTitle);
     cbxEmployType1->ShowText(r.EmployType);
     cbxAccount1->setCurrentIndex(qMax(0, cbxAccount1->findData(r.AccountId.toInt())));
+    chkLowIncome1->setChecked(r.Id > 0 && TgzAccountempSet::LowIncomeLastYear(r.Id));
     dtpJoindate1->SetAsDate(r.Joindate);
     dtpBirthday1->SetAsDate(r.Birthday);
     memBiography1->setPlainText(r.Biography);
@@ -306,6 +312,8 @@ bool TgzEmpEditFrm::SaveClick()
     REmployee r = fromControls();
     if (!m_rows->SavePayrollEmployee(r))
         return false;
+    // On the assignment row the save has just written.
+    TgzAccountempSet::SetLowIncomeLastYear(r.Id, chkLowIncome1->isChecked());
     ShowEmployee(r);
     return true;
 }

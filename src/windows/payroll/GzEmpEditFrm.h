@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QCheckBox;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -39,6 +40,8 @@ public:
     QLineEdit *edtName1, *edtCode1, *edtDept1, *edtBankId1, *edtIdCode1, *edtTel1;
     QToolButton *btnDept1;
     TqxComboBox *cbxDuty1, *cbxSex1, *cbxDiploma1, *cbxJobTitle1, *cbxEmployType1, *cbxAccount1;
+    // His whole previous year's income here did not exceed 60,000.
+    QCheckBox *chkLowIncome1;
     TqxComboBox *cbxGangchi1, *cbxGangchiBZ1, *cbxJineng1, *cbxJinengBZ1;
     TqxDateTimePicker *dtpJoindate1, *dtpBirthday1;
     QPlainTextEdit *memBiography1, *memOtherNote1;
