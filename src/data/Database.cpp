@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/SchemaAdded.h"
 #include "data/SqlStatement.h"
 #include "data/qxLib.h"
 
@@ -251,8 +252,29 @@ void TDatabase::checkFixedTables()
     }
     if (missing.size() == FixedTables().size())
         throw EError(QStringLiteral("数据库中没有本系统的数据表,请先建立数据库."));
+    // Tables that later versions added are created in an older database.
+    QStringList added;
+    for (const QString &name : std::as_const(missing)) {
+        const TableDef *t = FindFixedTable(name);
+        if (t && CreatedWhenMissing(t->name))
+            added << name;
+    }
+    for (const QString &name : std::as_const(added))
+        missing.removeAll(name);
     if (!missing.isEmpty())
         throw EError(QStringLiteral("数据库中缺少数据表: %1").arg(missing.join(QStringLiteral(", "))));
+    for (const QString &name : std::as_const(added)) {
+        const TableDef *t = FindFixedTable(name);
+        BeginTrans();
+        try {
+            for (const QString &sql : m_dialect.createTableSql(*t))
+                Execute(sql);
+            CommitTrans();
+        } catch (...) {
+            RollbackTrans();
+            throw;
+        }
+    }
 }
 
 bool TDatabase::Connected() const { return m_registered && m_db.isOpen(); }

@@ -147,6 +147,7 @@ private:
     QHash<int, QVariantList> storedCells(const QList<int> &monthIds) const;
     void mergeStored(const QHash<int, QVariantList> &stored, const QList<int> &inputItems);
     void writeChanged(const QHash<int, QVariantList> &stored, const Item *total);
+    void recordCell(int row, const QString &label, const QVariant &before, const QVariant &after);
 
     RgzAccount m_account;
     QList<Item> m_items;
@@ -162,6 +163,7 @@ private:
     QHash<int, QVariantList> m_read;
     int m_textPathCells = 0;
     TField *m_empName = nullptr;
+    TField *m_empId = nullptr;
     TField *m_ageOfWork = nullptr;
     TField *m_joindate = nullptr;
     TField *m_yearX = nullptr;
