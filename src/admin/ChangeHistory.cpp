@@ -141,6 +141,10 @@ int TRowChange::Record(const QString &month)
         for (const auto &[name, value] : values) {
             if (name.compare(m_keyColumn, Qt::CaseInsensitive) == 0)
                 continue;
+            // The employee a new or removed record belongs to is the row's
+            // own column; a record moved to another employee shows it.
+            if (action != kEdit && name.compare(QLatin1String("EmpId"), Qt::CaseInsensitive) == 0)
+                continue;
             out << qMakePair(m_captions.value(name.toLower(), name), value);
         }
         return out;

@@ -102,6 +102,7 @@ QString TChangeHistorySet::TableCaption(const QString &table)
         {QStringLiteral("education"), QStringLiteral("教育经历")},
         {QStringLiteral("gz_month"), QStringLiteral("工资表")},
         {QStringLiteral("gz_accountfields"), QStringLiteral("工资项目")},
+        {QStringLiteral("gz_account"), QStringLiteral("工资帐套")},
         {QStringLiteral("gz_operatorights"), QStringLiteral("工资权限")},
     };
     const QString lower = table.toLower();

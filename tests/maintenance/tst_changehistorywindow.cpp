@@ -10,6 +10,7 @@
 #include "admin/Operator.h"
 #include "admin/Rights.h"
 #include "data/Errors.h"
+#include "data/RecordSetModel.h"
 #include "personnel/Employees.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/UisLookup.h"
@@ -104,15 +105,18 @@ private Q_SLOTS:
             d->reject();
         });
         QTableView *view = grid->View();
-        const QModelIndex cell = grid->Model()->index(0, grid->Model()->columnOf("NewValue"));
+        const QModelIndex cell = grid->Model()->index(0, grid->Model()->columnOf("FieldName"));
         view->setCurrentIndex(cell);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-        QVERIFY(shown.contains(QStringLiteral("操作员: sa")));
+        QVERIFY2(shown.contains(QStringLiteral("操作员: sa")), qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("员工: 张三 (7)")));
         QVERIFY(shown.contains(QStringLiteral("项目: S1")));
         QVERIFY(shown.contains(QStringLiteral("新值:\nA'; drop table changelog; --")));
         QVERIFY(shown.contains(QStringLiteral("工作站: ") + ChangeHistory::Workstation()));
 
+        view->scrollTo(grid->Model()->index(0, 0));
         for (const QSize size : {QSize(1280, 1024), QSize(800, 600)}) {
             frm->resize(size);
             QApplication::processEvents();

@@ -65,7 +65,7 @@ private Q_SLOTS:
         RecordingSink sink;
         const GzFixture::Built b = GzFixture::Build(100, 3);
         const QString first = QString::number(b.itemIds.first());
-        QCOMPARE(history(QStringLiteral("RecordKey='%1'").arg(first)), QStringList({
+        QCOMPARE(history(QStringLiteral("TableName='gz_accountfields' and RecordKey='%1'").arg(first)), QStringList({
             QStringLiteral("新增|sa|gz_accountfields|%1||项目名称||基本|").arg(first),
             QStringLiteral("新增|sa|gz_accountfields|%1||类型||0|").arg(first),
             QStringLiteral("新增|sa|gz_accountfields|%1||合计项||否|").arg(first),
