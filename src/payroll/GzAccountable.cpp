@@ -1,6 +1,6 @@
 #include "payroll/GzAccountable.h"
 
-#include "admin/ChangeHistory.h"
+#include "admin/ChangeHistoryBatch.h"
 #include "admin/KeyValues.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
@@ -718,11 +718,21 @@ void TgzAccountableSet::mergeStored(const QHash<int, QVariantList> &stored, cons
     }
 }
 
+namespace {
+// The history rows of the cells of the save in progress, written with each
+// chunk of rows just before it is committed.
+ChangeHistory::TBatch &sheetHistory()
+{
+    static ChangeHistory::TBatch batch;
+    return batch;
+}
+}
+
 void TgzAccountableSet::recordCell(int row, const QString &label, const QVariant &before, const QVariant &after)
 {
     if (!ChangeHistory::Enabled())
         return;
-    ChangeHistory::Record({ChangeHistory::kEdit, m_account.Acountable, m_dataSet.Value(row, m_id).toString(),
+    sheetHistory().Add({ChangeHistory::kEdit, m_account.Acountable, m_dataSet.Value(row, m_id).toString(),
                            m_dataSet.Value(row, m_empId).toInt(), label, ChangeHistory::ValueText(before),
                            ChangeHistory::ValueText(after),
                            ChangeHistory::MonthText(m_dataSet.Value(row, m_yearX).toInt(), m_dataSet.Value(row, m_monthX).toInt())});
@@ -774,6 +784,8 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
     // rows before it stay written.
     const int chunk = 200;
     int r = 0;
+    ChangeHistory::TBatch &history = sheetHistory();
+    history.Discard();
     try {
         for (int from = 0; from < count; from += chunk) {
             const int to = qMin(count, from + chunk);
@@ -781,16 +793,20 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
             try {
                 for (r = from; r < to; ++r)
                     writeRow(r);
+                history.Flush();
                 gDatabase->CommitTrans();
             } catch (const EError &) {
                 gDatabase->RollbackTrans();
+                history.Discard();
                 for (r = from; r < to; ++r) {
                     gDatabase->BeginTrans();
                     try {
                         writeRow(r);
+                        history.Flush();
                         gDatabase->CommitTrans();
                     } catch (...) {
                         gDatabase->RollbackTrans();
+                        history.Discard();
                         throw;
                     }
                 }
@@ -808,6 +824,7 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
         throw EError(QStringLiteral("保存 %1 的工资时出错:\r\n%2").arg(m_dataSet.Value(r, m_empName).toString(), e.text()));
     } catch (...) {
         gDatabase->RollbackTrans();
+        history.Discard();
         throw;
     }
     gDatabase->CommitTrans();
