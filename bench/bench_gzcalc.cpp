@@ -13,6 +13,7 @@
 // Prints times, ratios (ours / floor), statements per operation and a
 // checksum of every stored value, which must be the same on both engines.
 
+#include "admin/ChangeHistory.h"
 #include "../tests/payroll/GzSheetFixture.h"
 #include "BenchTools.h"
 
@@ -310,6 +311,33 @@ void run(const QString &label, int n)
     const double saveMs = c.ms();
     const qint64 saveStatements = c.count();
 
+    // A save that changes one input cell on every row, with the change
+    // history written and without it (best of three each, alternating).
+    double historyOnMs = 1e300, historyOffMs = 1e300;
+    qint64 historyRows = 0;
+    {
+        const QString basic = QStringLiteral("f%1").arg(b.itemIds.first());
+        double bump = 0;
+        for (int run = 0; run < 6; ++run) {
+            const bool history = run % 2 == 0;
+            bump += 1;
+            for (int r = 0; r < n; ++r)
+                set.SetValue(r, basic, 5000.0 + bump + r);
+            ChangeHistory::SetEnabled(history);
+            const qint64 before = gDatabase->Scalar(QStringLiteral("select count(*) from changelog")).toLongLong();
+            c.start();
+            set.SaveValues();
+            const double ms = c.ms();
+            ChangeHistory::SetEnabled(true);
+            if (history) {
+                historyOnMs = qMin(historyOnMs, ms);
+                historyRows = gDatabase->Scalar(QStringLiteral("select count(*) from changelog")).toLongLong() - before;
+            } else {
+                historyOffMs = qMin(historyOffMs, ms);
+            }
+        }
+    }
+
     // Creating a sheet for every employee (all assigned to the account set),
     // against the floor; both sheets are removed again.
     InTransaction([&] {
@@ -341,6 +369,8 @@ void run(const QString &label, int n)
                 editStatements, scrollStatements);
     std::printf("  save:        %.0f ms in %lld statements (floor: set-based %.0f ms in %lld, prepared row by row %.0f ms; "
                 "ratio %.1f)\n", saveMs, saveStatements, valuesMs, floorSaveStatements, preparedMs, saveMs / floorSaveMs);
+    std::printf("  save of %d changed input cells: history on %.0f ms (%lld history rows), off %.0f ms; ratio %.2f\n", n,
+                historyOnMs, historyRows, historyOffMs, historyOnMs / historyOffMs);
     std::printf("  net pay sum %.2f; checksum %s; %d messages\n", sum, checksum(b).constData(), sink.shown);
     std::printf("  whole month (create + open and work out + save) %.0f ms against create floor + save floor %.0f ms: "
                 "ratio %.2f\n",

@@ -1,5 +1,7 @@
 #include "admin/Company.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/Operator.h"
 #include "admin/Rights.h"
 #include "data/DataClass.h"
@@ -44,6 +46,11 @@ bool TCompany::SaveCompany()
         DBParam(QStringLiteral("Address"), Address),         DBParam(QStringLiteral("Zip"), Zip),
         DBParam(QStringLiteral("Profile"), Profile),         DBParam(QStringLiteral("Updated"), Updated),
         DBParam(QStringLiteral("Id"), Id)};
+    return ChangeHistory::Tracked({{QStringLiteral("Company"), QStringLiteral("Id"), Id}}, [&] { return writeCompany(params); });
+}
+
+bool TCompany::writeCompany(const TDBParameters &params)
+{
     if (CompanyExists()) {
         return gDatabase->ExecSQL(QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,"
                                                  "Tel=:Tel,Fax=:Fax,Address=:Address,Zip=:Zip,Profile=:Profile,"

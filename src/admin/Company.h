@@ -2,7 +2,10 @@
 // The company the system is used for: the first row of the table Company,
 // heading printed reports and asked for at start-up until it is named.
 
+#include <QList>
 #include <QString>
+
+struct TDBParameter;
 
 class TCompany {
 public:
@@ -34,6 +37,9 @@ public:
     // from the database and returns false (the window keeps the typed values
     // and shows itself again).
     bool StoreEdited(const TCompany &values);
+
+private:
+    bool writeCompany(const QList<TDBParameter> &params);
 };
 
 extern TCompany gCompany;

@@ -1,5 +1,7 @@
 #include "admin/KeyValues.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/Errors.h"
 
 TKeyValue2 gKeyValues;
@@ -86,32 +88,34 @@ void TKeyValue2::SetBool(int key, bool value)
 
 void TKeyValue2::StoreValue(int key, const QString &text, bool flag, double number, int integer)
 {
-    // An empty text is stored as an empty text, not as NULL.
-    const QString stored = text.isNull() ? QStringLiteral("") : text;
-    const TDBParameters params{DBParam(QStringLiteral("Vstr"), stored), DBParam(QStringLiteral("Vint"), integer),
-                               DBParam(QStringLiteral("Vfloat"), number), DBParam(QStringLiteral("Vbool"), flag),
-                               DBParam(QStringLiteral("KeyId"), key)};
-    const int rows = gDatabase->ExecSQL(
-        QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
-        params);
-    if (rows == 0) {
-        gDatabase->ExecSQL(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
-                                          "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
-                           params);
-    }
-    if (!Active())
-        return;
-    if (locate(key)) {
-        m_dataSet.Edit();
-    } else {
-        m_dataSet.Append();
-        m_keyId->SetAsInteger(key);
-    }
-    m_vstr->SetAsString(stored);
-    m_vint->SetAsInteger(integer);
-    m_vfloat->SetAsFloat(number);
-    m_vbool->SetAsBoolean(flag);
-    m_dataSet.Post();
+    ChangeHistory::Tracked({{QStringLiteral("keyvalue"), QStringLiteral("KeyId"), key}}, [&] {
+        // An empty text is stored as an empty text, not as NULL.
+        const QString stored = text.isNull() ? QStringLiteral("") : text;
+        const TDBParameters params{DBParam(QStringLiteral("Vstr"), stored), DBParam(QStringLiteral("Vint"), integer),
+                                   DBParam(QStringLiteral("Vfloat"), number), DBParam(QStringLiteral("Vbool"), flag),
+                                   DBParam(QStringLiteral("KeyId"), key)};
+        const int rows = gDatabase->ExecSQL(
+            QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
+            params);
+        if (rows == 0) {
+            gDatabase->ExecSQL(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
+                                              "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
+                               params);
+        }
+        if (!Active())
+            return;
+        if (locate(key)) {
+            m_dataSet.Edit();
+        } else {
+            m_dataSet.Append();
+            m_keyId->SetAsInteger(key);
+        }
+        m_vstr->SetAsString(stored);
+        m_vint->SetAsInteger(integer);
+        m_vfloat->SetAsFloat(number);
+        m_vbool->SetAsBoolean(flag);
+        m_dataSet.Post();
+    });
 }
 
 bool TKeyValue2::EmpTreeSwitch(int position)

@@ -1,5 +1,6 @@
 #include "admin/Login.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/Passwords.h"
 #include "data/Errors.h"
 #include "personnel/ViewRights.h"
@@ -21,12 +22,18 @@ bool TLogin::TryLogin(const QString &loginId, const QString &password)
 {
     TOperator candidate;
     candidate.LoadOperator(loginId);
+    auto failed = [&] {
+        ChangeHistory::Record({ChangeHistory::kLoginFailed, QStringLiteral("operator"), loginId, 0, QString(),
+                               QString(), QString(), QString()},
+                              loginId);
+        return false;
+    };
     if (candidate.LoginId.isEmpty()) {
         SpendVerificationTime();
-        return false;
+        return failed();
     }
     if (!candidate.CheckPassword(password))
-        return false;
+        return failed();
 
     if (!IsPasswordHash(candidate.Password)) {
         // Only while the row still holds the clear value this login checked.
@@ -48,6 +55,8 @@ bool TLogin::TryLogin(const QString &loginId, const QString &password)
     // that may fail: remembering the name is only a convenience.
     gOperator = loggedIn;
     gViewRights = rights.isEmpty() ? ROperatorRight() : rights.first();
+    ChangeHistory::Record({ChangeHistory::kLogin, QStringLiteral("operator"), loginId, 0, QString(), QString(),
+                           QString(), QString()});
     if (m_lastLogin)
         m_lastLogin->WriteLastLogin(candidate.LoginId);
     return true;

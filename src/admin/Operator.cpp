@@ -1,6 +1,7 @@
 #include "admin/Operator.h"
 
 #include "data/AppIdentity.h"
+#include "admin/ChangeHistory.h"
 #include "admin/Passwords.h"
 #include "admin/Rights.h"
 #include "data/DataClass.h"
@@ -65,9 +66,16 @@ bool TOperator::CheckRight(int right, bool abort) const
 void TOperator::SetPassword(const QString &newPassword)
 {
     const QString stored = HashPassword(newPassword);
-    const int rows = gDatabase->ExecSQL(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
-                                        {DBParam(QStringLiteral("Password"), stored),
-                                         DBParam(QStringLiteral("LoginId"), LoginId)});
+    const int rows = InTransaction([&] {
+        const int n = gDatabase->ExecSQL(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
+                                         {DBParam(QStringLiteral("Password"), stored),
+                                          DBParam(QStringLiteral("LoginId"), LoginId)});
+        // That it changed, never the value.
+        if (n == 1)
+            ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("operator"), LoginId, 0,
+                                   QStringLiteral("密码"), QString(), QStringLiteral("(已更改)"), QString()});
+        return n;
+    });
     if (rows != 1)
         throw EError(QStringLiteral("找不到操作员 %1,密码没有更改.").arg(LoginId));
     Password = stored;
@@ -94,6 +102,27 @@ TOperator::TPasswordChange TOperator::ChangePassword(const QString &current, con
 // ============================================================================
 // TOperatorSet
 // ============================================================================
+
+namespace {
+// The recorded fields of an operator (never the password).
+ChangeHistory::TFieldValues operatorFields(const QString &name, const QString &contact, const QString &note,
+                                           const QString &rights)
+{
+    return {{QStringLiteral("姓名"), name}, {QStringLiteral("联系方式"), contact}, {QStringLiteral("备注"), note},
+            {QStringLiteral("权限"), rights}};
+}
+
+ChangeHistory::TFieldValues storedOperatorFields(const QString &loginId)
+{
+    TRecordSet rs;
+    rs.Open(QStringLiteral("select Name,Contact,[Note],Rights from operator where LoginId=:LoginId"),
+            {DBParam(QStringLiteral("LoginId"), loginId)});
+    if (rs.RecordCount() != 1)
+        return {};
+    return operatorFields(rs.FieldByName(QStringLiteral("Name"))->AsString(), rs.FieldByName(QStringLiteral("Contact"))->AsString(),
+                          rs.FieldByName(QStringLiteral("Note"))->AsString(), rs.FieldByName(QStringLiteral("Rights"))->AsString());
+}
+}
 
 TOperatorSet::TOperatorSet()
 {
@@ -139,12 +168,21 @@ void TOperatorSet::InsertOperator(const QString &loginId, const QString &passwor
 {
     if (loginId.isEmpty())
         throw EError(QStringLiteral("必须填写登陆名."));
-    const int rows = gDatabase->ExecSQL(
-        QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
-                       "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), HashPassword(password)),
-         DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-         DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+    const int rows = InTransaction([&] {
+        const int n = gDatabase->ExecSQL(
+            QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
+                           "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
+            {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), HashPassword(password)),
+             DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+             DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+        if (n == 1) {
+            ChangeHistory::Record({ChangeHistory::kAdd, QStringLiteral("operator"), loginId, 0, QString(), QString(),
+                                   loginId, QString()});
+            ChangeHistory::RecordFields(ChangeHistory::kAdd, QStringLiteral("operator"), loginId, 0, {},
+                                        operatorFields(name, contact, note, rights));
+        }
+        return n;
+    });
     if (rows != 1)
         throw EError(QStringLiteral("操作员 %1 没有保存.").arg(loginId));
     if (!Active())
@@ -170,8 +208,16 @@ void TOperatorSet::UpdateOperator(const QString &loginId, const QString &passwor
                              "Rights=:Rights where LoginId=:LoginId");
         params.prepend(DBParam(QStringLiteral("Password"), HashPassword(password)));
     }
-    if (gDatabase->ExecSQL(sql, params) != 1)
-        throw EError(QStringLiteral("找不到操作员 %1,可能已被删除.").arg(loginId));
+    InTransaction([&] {
+        const ChangeHistory::TFieldValues before = storedOperatorFields(loginId);
+        if (gDatabase->ExecSQL(sql, params) != 1)
+            throw EError(QStringLiteral("找不到操作员 %1,可能已被删除.").arg(loginId));
+        ChangeHistory::RecordFields(ChangeHistory::kEdit, QStringLiteral("operator"), loginId, 0, before,
+                                    operatorFields(name, contact, note, rights));
+        if (!password.isEmpty())
+            ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("operator"), loginId, 0,
+                                   QStringLiteral("密码"), QString(), QStringLiteral("(已更改)"), QString()});
+    });
     if (Active() && m_dataSet.Locate(QStringLiteral("LoginId"), loginId)) {
         m_dataSet.Edit();
         writeCached(name, contact, note, rights);
@@ -189,6 +235,8 @@ void TOperatorSet::DeleteOperator(const QString &loginId)
         gDatabase->ExecSQL(QStringLiteral("delete from gz_operatorights where LoginId=:LoginId"), key);
         if (gDatabase->ExecSQL(QStringLiteral("delete from operator where LoginId=:LoginId"), key) != 1)
             throw EError(QStringLiteral("找不到操作员 %1,可能已被删除.").arg(loginId));
+        ChangeHistory::Record({ChangeHistory::kDelete, QStringLiteral("operator"), loginId, 0, QString(), loginId,
+                               QString(), QString()});
     });
     if (Active() && m_dataSet.Locate(QStringLiteral("LoginId"), loginId))
         m_dataSet.Delete();

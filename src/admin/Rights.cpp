@@ -57,6 +57,7 @@ const QList<TRightItem> &RightsList()
         {10006, QStringLiteral("列样式保存")},
         {10005, QStringLiteral("备份设置")},
         {10007, QStringLiteral("工具菜单设置")},
+        {10009, QStringLiteral("变更记录查看")},
     };
     return items;
 }

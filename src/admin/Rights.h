@@ -34,6 +34,7 @@ enum TRight : int {
     rtSaveColumns = 10006,
     rtToolsMenu = 10007,
     rtChooseColumns = 10008,
+    rtChangeHistory = 10009,
 };
 
 // ",%d," for one right.

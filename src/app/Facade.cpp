@@ -22,7 +22,8 @@ QHash<QString, TCommand> buildCommands()
     const QList<QPair<QString, int>> table = {
         // File menu and facade
         {"EditCompany", 10000}, {"Operators", 100001}, {"AdvancedRights", 53}, {"Departments", 11},
-        {"Options", 6}, {"ClearData", 0}, {"BackupSettings", 10005}, {"ChangePassword", -1},
+        {"Options", 6}, {"ClearData", 0}, {"BackupSettings", 10005}, {"ChangeHistory", 10009},
+        {"ChangePassword", -1},
         // Personnel
         {"EmployeeList", -1}, {"RecruitJobs", -1}, {"Applicants", -1}, {"Trials", -1}, {"Transfers", -1},
         {"Leavings", -1}, {"Certificates", -1}, {"Contracts", -1}, {"Rewards", -1}, {"Vacations", -1},

@@ -323,6 +323,7 @@ void TmainFrm::buildMenus()
                                         {"-", ""},
                                         {"初始化数据", "ClearData"},
                                         {"数据备份与恢复", "BackupSettings"},
+                                        {"变更记录", "ChangeHistory"},
                                         {"-", ""},
                                         {"更改密码", "ChangePassword"},
                                         {"重新登陆", "@relogin"},

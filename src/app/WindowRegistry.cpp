@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "windows/maintenance/AboutFrm.h"
 #include "windows/maintenance/BackupFrm.h"
+#include "windows/maintenance/ChangeHistoryFrm.h"
 #include "windows/maintenance/ClearDataFrm.h"
 #include "windows/maintenance/ToolsFrm.h"
 #include "windows/payroll/BeneItemEditFrm.h"
@@ -60,6 +61,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("ChangePassword"), [](QWidget *owner) { TPasswordChangerFrm::ChangePassword(owner); });
     set(QStringLiteral("BackupSettings"), [](QWidget *owner) { TFrmBackup::Open(owner); });
     set(QStringLiteral("ClearData"), [](QWidget *owner) { TClearDataFrm::Open(owner); });
+    set(QStringLiteral("ChangeHistory"), [](QWidget *owner) { TChangeHistoryFrm::Open(owner); });
     set(QStringLiteral("ExternalTools"), [](QWidget *owner) { TToolsFrm::Open(owner); });
     set(QStringLiteral("SalaryTable"), [](QWidget *owner) { TgzAccountableFrm::Open(owner); });
     set(QStringLiteral("EmployeeList"), [](QWidget *owner) { TEmponListFrm::Open(owner); });

@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/SchemaAdded.h"
 #include "data/SqlStatement.h"
 #include "data/qxLib.h"
 
@@ -256,6 +257,13 @@ void TDatabase::checkFixedTables()
     for (const TableDef &t : LaterTables()) {
         if (missing.removeAll(t.name) > 0)
             later << &t;
+    }
+    for (const QString &name : QStringList(missing)) {
+        const TableDef *t = FindFixedTable(name);
+        if (t && CreatedWhenMissing(t->name)) {
+            missing.removeAll(name);
+            later << t;
+        }
     }
     if (!missing.isEmpty())
         throw EError(QStringLiteral("数据库中缺少数据表: %1").arg(missing.join(QStringLiteral(", "))));

@@ -5,6 +5,7 @@
 // are created at run time when an account set is saved.
 
 #include "data/Schema.h"
+#include "data/SchemaAdded.h"
 
 #include <QHash>
 
@@ -631,6 +632,24 @@ QList<TableDef> BuildTables()
         C::Text("Note", 255),
     }, {"Id"});
 
+    // The change history: who changed which value of which record, when,
+    // from what to what.  Rows are only ever added (the program has no
+    // statement that updates or deletes them); Id is assigned by the database.
+    t << Table("changelog", {
+        Key("Id").numbered(),
+        C::Date("ChangedAt").required(),
+        C::Text("LoginId", 50),
+        C::Text("Workstation", 100),
+        C::Text("Action", 10).required(),
+        C::Text("TableName", 50),
+        C::Text("RecordKey", 100),
+        C::Int("EmpId"),
+        C::Text("FieldName", 100),
+        C::Memo("OldValue"),
+        C::Memo("NewValue"),
+        C::Text("MonthText", 7),
+    }, {"Id"}, {Index({"ChangedAt"}), Index({"EmpId"})});
+
     return t;
 }
 
@@ -763,4 +782,16 @@ int FixedTextSize(const QString &table, const QString &column)
             if (c.name.compare(column, Qt::CaseInsensitive) == 0)
                 return c.size;
     return 0;
+}
+
+bool CreatedWhenMissing(const QString &table)
+{
+    // Tables that came after the first databases were made.
+    if (table.compare(QStringLiteral("changelog"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const TableDef &t : LaterTables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/Backup.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/Company.h"
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
@@ -10,6 +11,7 @@
 #include "data/Errors.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/SchemaAdded.h"
 #include "data/qxLib.h"
 #include "personnel/Departments.h"
 #include "personnel/ViewRights.h"
@@ -188,6 +190,8 @@ void checkSqliteBackup(const QString &file, TSqliteFile &source)
         fail(QStringLiteral("备份文件 %1 已损坏,不能恢复.").arg(shown));
     QStringList missing;
     for (const TableDef &t : FixedTables()) {
+        if (CreatedWhenMissing(t.name))
+            continue;   // an older backup gets it when it is opened
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(source.db, "select 1 from sqlite_master where type='table' and lower(name)=lower(?)", -1, &q,
                            nullptr);
@@ -441,14 +445,78 @@ void BackupTo(const QString &file)
         backupSqlite(file);
 }
 
+namespace {
+// The columns of a history row that travel over a restore (all but the key).
+const QStringList &historyColumns()
+{
+    static const QStringList columns{QStringLiteral("ChangedAt"), QStringLiteral("LoginId"), QStringLiteral("Workstation"),
+                                     QStringLiteral("Action"), QStringLiteral("TableName"), QStringLiteral("RecordKey"),
+                                     QStringLiteral("EmpId"), QStringLiteral("FieldName"), QStringLiteral("OldValue"),
+                                     QStringLiteral("NewValue"), QStringLiteral("MonthText")};
+    return columns;
+}
+
+struct THistoryRow {
+    int Id;
+    QVariantList Values;
+};
+
+QList<THistoryRow> readHistory()
+{
+    QList<THistoryRow> rows;
+    QSqlQuery q = gDatabase->RunQuery(
+        QStringLiteral("select Id, %1 from changelog order by Id").arg(historyColumns().join(QStringLiteral(", "))), {});
+    while (q.next()) {
+        THistoryRow row{q.value(0).toInt(), {}};
+        for (int c = 1; c <= historyColumns().size(); ++c)
+            row.Values << q.value(c);
+        rows << row;
+    }
+    q.finish();
+    return rows;
+}
+
+// The history written after the backup was made (the rows past the
+// backup's last one) is added to the restored history, then the restore
+// itself.
+void carryHistoryOver(const QList<THistoryRow> &before, const QString &file, const QString &login)
+{
+    InTransaction([&] {
+        const int last = gDatabase->Scalar(QStringLiteral("select max(Id) from changelog")).toInt();
+        QStringList marks;
+        for (const QString &c : historyColumns())
+            marks << QLatin1Char(':') + c;
+        const QString insert = QStringLiteral("insert into changelog(%1) values(%2)")
+                                   .arg(historyColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (const THistoryRow &row : before) {
+            if (row.Id <= last)
+                continue;
+            TDBParameters params;
+            for (int c = 0; c < historyColumns().size(); ++c)
+                params << DBParam(historyColumns().at(c), row.Values.at(c));
+            gDatabase->ExecSQL(insert, params);
+        }
+        ChangeHistory::Record({ChangeHistory::kRestore, QString(), QString(), 0, QStringLiteral("备份文件"), QString(),
+                               QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), QString()},
+                              login);
+    });
+}
+} // namespace
+
 void RestoreFrom(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         fail(QStringLiteral("备份文件不存在: %1").arg(QDir::toNativeSeparators(file)));
+    const QString login = gOperator.LoginId;
+    const QList<THistoryRow> history = readHistory();
     if (gDatabase->IsSqlServer())
         restoreServer(file);
     else
         restoreSqlite(file);
+    // Opened again: a backup older than the history gets its table.
+    gDatabase->SetConnected(false);
+    gDatabase->SetConnected(true);
+    carryHistoryOver(history, file, login);
     ReloadCaches();
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance/DataInit.h"
 
+#include "admin/ChangeHistory.h"
 #include "data/DataClass.h"
 #include "data/Database.h"
 #include "payroll/GzAccounts.h"
@@ -49,6 +50,10 @@ void Clear(Scope scope)
             tables += EmployeeTables();
         for (const QString &table : tables)
             gDatabase->Execute(QStringLiteral("delete from %1").arg(table));
+        // The history stays, and keeps that it was cleared.
+        ChangeHistory::Record({ChangeHistory::kClear, QString(), QString(), 0,
+                               scope == Scope::All ? QStringLiteral("全部数据") : QStringLiteral("明细数据"), QString(),
+                               tables.join(QStringLiteral(", ")), QString()});
     });
 }
 

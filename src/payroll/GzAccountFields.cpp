@@ -1,4 +1,5 @@
 #include "payroll/GzAccountFields.h"
+#include "payroll/GzHistory.h"
 
 #include "data/Clock.h"
 #include "data/DataClass.h"
@@ -254,8 +255,10 @@ bool TgzAccountfieldsSet::SaveField(RgzAccountfield &r)
                 : QStringLiteral("update gz_accountfields set AcountId=:AcountId, FieldType=:FieldType, "
                                  "FieldLabel=:FieldLabel, FieldIndex=:FieldIndex, FieldFormula=:FieldFormula, "
                                  "FieldNote=:FieldNote, IsTotal=:IsTotal, Xiaoshu=:Xiaoshu  where Id=:Id");
+            const ChangeHistory::TFieldValues before = isNew ? ChangeHistory::TFieldValues() : GzHistory::StoredItem(saved.Id);
             if (gDatabase->ExecSQL(sql, params) != 1)
                 throw NotOneRow{};
+            GzHistory::RecordItem(isNew, saved.Id, before);
         });
     } catch (const NotOneRow &) {
         return false;

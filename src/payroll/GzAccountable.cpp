@@ -1,5 +1,6 @@
 #include "payroll/GzAccountable.h"
 
+#include "admin/ChangeHistoryBatch.h"
 #include "admin/KeyValues.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
@@ -41,7 +42,7 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
     m_yearX = fixed(TIntegerField, "YearX", 0, true, QStringLiteral("年"));
     m_monthX = fixed(TIntegerField, "MonthX", 0, true, QStringLiteral("月"));
     m_monthempId = fixed(TIntegerField, "MonthempId", 0, false, QString());
-    fixed(TIntegerField, "EmpId", 0, false, QString());
+    m_empId = fixed(TIntegerField, "EmpId", 0, false, QString());
     m_empName = fixed(TWideStringField, "EmpName", 50, true, QStringLiteral("姓名"));
     fixed(TWideStringField, "EmpCode", 50, true, gFieldCaptions.Code);
     fixed(TIntegerField, "EmpDeptId", 0, false, QString());
@@ -728,6 +729,26 @@ void TgzAccountableSet::mergeStored(const QHash<int, QVariantList> &stored, cons
     }
 }
 
+namespace {
+// The history rows of the cells of the save in progress, written with each
+// chunk of rows just before it is committed.
+ChangeHistory::TBatch &sheetHistory()
+{
+    static ChangeHistory::TBatch batch;
+    return batch;
+}
+}
+
+void TgzAccountableSet::recordCell(int row, const QString &label, const QVariant &before, const QVariant &after)
+{
+    if (!ChangeHistory::Enabled())
+        return;
+    sheetHistory().Add({ChangeHistory::kEdit, m_account.Acountable, m_dataSet.Value(row, m_id).toString(),
+                           m_dataSet.Value(row, m_empId).toInt(), label, ChangeHistory::ValueText(before),
+                           ChangeHistory::ValueText(after),
+                           ChangeHistory::MonthText(m_dataSet.Value(row, m_yearX).toInt(), m_dataSet.Value(row, m_monthX).toInt())});
+}
+
 // Writes, inside the open transaction, the cells of every row that differ
 // from those stored; commits it.
 void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, const Item *total)
@@ -747,6 +768,8 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
                 v = TGzRounding::Rounded(v.toDouble(), item.decimals);
             if (sameCell(v, db.value(j), item.type == 1, item.decimals))
                 continue;
+            if (!item.calc)
+                recordCell(r, item.label, db.value(j), v);
             assignments << QStringLiteral("f%1=:f%1").arg(item.id);
             params << DBParam(QStringLiteral("f%1").arg(item.id), v);
         }
@@ -759,6 +782,8 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
         const QVariant payment = m_dataSet.Value(r, m_payment);
         if (!sameCell(gross, db.value(n), false, total ? total->decimals : 2)
             || !sameCell(payment, db.value(n + 1), false, 2)) {
+            if (!sameCell(payment, db.value(n + 1), false, 2))
+                recordCell(r, m_payment->DisplayLabel(), db.value(n + 1), payment);
             gDatabase->ExecSQL(QStringLiteral("update gz_monthemp set MonthTotal=:MonthTotal, MonthPayment=:MonthPayment where Id=:Id"),
                                {DBParam(QStringLiteral("MonthTotal"), gross), DBParam(QStringLiteral("MonthPayment"), payment),
                                 DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_monthempId))});
@@ -770,6 +795,8 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
     // rows before it stay written.
     const int chunk = 200;
     int r = 0;
+    ChangeHistory::TBatch &history = sheetHistory();
+    history.Discard();
     try {
         for (int from = 0; from < count; from += chunk) {
             const int to = qMin(count, from + chunk);
@@ -777,16 +804,20 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
             try {
                 for (r = from; r < to; ++r)
                     writeRow(r);
+                history.Flush();
                 gDatabase->CommitTrans();
             } catch (const EError &) {
                 gDatabase->RollbackTrans();
+                history.Discard();
                 for (r = from; r < to; ++r) {
                     gDatabase->BeginTrans();
                     try {
                         writeRow(r);
+                        history.Flush();
                         gDatabase->CommitTrans();
                     } catch (...) {
                         gDatabase->RollbackTrans();
+                        history.Discard();
                         throw;
                     }
                 }
@@ -804,6 +835,7 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
         throw EError(QStringLiteral("保存 %1 的工资时出错:\r\n%2").arg(m_dataSet.Value(r, m_empName).toString(), e.text()));
     } catch (...) {
         gDatabase->RollbackTrans();
+        history.Discard();
         throw;
     }
     gDatabase->CommitTrans();

@@ -157,6 +157,7 @@ private:
     // Each reference's value as substituted, and why it has none.
     void refSlots(int row, double *numbers, QString *missing) const;
     bool refMissing(int item, int row, const QString *missing);
+    void recordCell(int row, const QString &label, const QVariant &before, const QVariant &after);
 
     RgzAccount m_account;
     QList<Item> m_items;
@@ -174,6 +175,7 @@ private:
     std::unique_ptr<TgzYearToDate> m_yearToDate;   // null without references
     QStringList m_refTokens;
     TField *m_empName = nullptr;
+    TField *m_empId = nullptr;
     TField *m_ageOfWork = nullptr;
     TField *m_joindate = nullptr;
     TField *m_yearX = nullptr;

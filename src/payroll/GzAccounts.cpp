@@ -1,5 +1,7 @@
 #include "payroll/GzAccounts.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/DataClass.h"
 #include "data/Errors.h"
 #include "data/qxLib.h"
@@ -82,6 +84,7 @@ bool TgzAccountSet::SaveAccount(RgzAccount &r)
     struct NotOneRow {};
     try {
         InTransaction([&] {
+            ChangeHistory::TRowChange history(QStringLiteral("gz_account"), QStringLiteral("Id"), saved.Id);
             int rows = 0;
             if (isNew) {
                 saved.Id = NextKey(QStringLiteral("gz_account"));
@@ -104,6 +107,8 @@ bool TgzAccountSet::SaveAccount(RgzAccount &r)
             }
             if (rows != 1)
                 throw NotOneRow{};   // undone, reported as failure
+            history.SetKey(saved.Id);
+            history.Record();
         });
     } catch (const NotOneRow &) {
         return false;
@@ -145,6 +150,8 @@ void TgzAccountSet::DeleteAccount(const RgzAccount &r)
         gDatabase->ExecSQL(QStringLiteral("delete from gz_accountfields where AcountId=:AcountId"), key);
         gDatabase->ExecSQL(QStringLiteral("delete from gz_params where AcountId=:AcountId"), key);
         gDatabase->ExecSQL(QStringLiteral("delete from gz_account where Id=:AcountId"), key);
+        ChangeHistory::Record({ChangeHistory::kDelete, QStringLiteral("gz_account"), QString::number(r.Id), 0,
+                               QStringLiteral("帐套"), r.AcountName, QString(), QString()});
     });
     if (Active() && m_dataSet.Locate(QStringLiteral("Id"), r.Id))
         m_dataSet.Delete();

@@ -3,6 +3,7 @@
 
 #include "payroll/GzMonths.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/Operator.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
@@ -110,6 +111,10 @@ RGzCreateResult TgzMonthSet::CreateMonth(RGzMonth &r)
         }
         if (salaryRows != result.Rows)
             throw EError(QStringLiteral("工资表创建失败: %1 条员工记录, %2 条工资记录.").arg(result.Rows).arg(salaryRows));
+        RGzMonth made = r;
+        made.Id = newId;
+        RecordHistory(ChangeHistory::kAdd, made, QString(), QString(),
+                      QStringLiteral("%1 (%2 名员工)").arg(r.Title).arg(result.Rows));
     });
     r.Id = newId;
     r.Locked = false;

@@ -1,5 +1,7 @@
 #include "payroll/GzMonths.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/Operator.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
@@ -181,10 +183,23 @@ bool TgzMonthSet::UpdateHeader(RGzMonth &r)
     return true;
 }
 
+void TgzMonthSet::RecordHistory(const QString &action, const RGzMonth &r, const QString &field,
+                                const QString &before, const QString &after)
+{
+    ChangeHistory::Record({action, QStringLiteral("gz_month"), QString::number(r.Id), 0, field, before, after,
+                           ChangeHistory::MonthText(r.YearX, r.MonthX)});
+}
+
 bool TgzMonthSet::SetLocked(RGzMonth &r, bool locked)
 {
-    const int rows = gDatabase->ExecSQL(QStringLiteral("update gz_month set Locked=:Locked where Id=:Id"),
-                                        {DBParam(QStringLiteral("Locked"), locked), DBParam(QStringLiteral("Id"), r.Id)});
+    const int rows = InTransaction([&] {
+        const int n = gDatabase->ExecSQL(QStringLiteral("update gz_month set Locked=:Locked where Id=:Id"),
+                                         {DBParam(QStringLiteral("Locked"), locked), DBParam(QStringLiteral("Id"), r.Id)});
+        if (n == 1)
+            RecordHistory(locked ? ChangeHistory::kLock : ChangeHistory::kUnlock, r, QStringLiteral("锁定"),
+                          ChangeHistory::ValueText(r.Locked), ChangeHistory::ValueText(locked));
+        return n;
+    });
     if (rows != 1)
         return false;
     r.Locked = locked;
@@ -209,10 +224,16 @@ bool TgzMonthSet::ToggleCheck(RGzMonth &r)
         checkman = gOperator.LoginId;
         checkTime = gDatabase->ServerNow();
     }
-    const int rows = gDatabase->ExecSQL(
-        QStringLiteral("update gz_month set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id"),
-        {DBParam(QStringLiteral("Checkman"), checkman), DBParam(QStringLiteral("CheckTime"), dateOrNull(checkTime)),
-         DBParam(QStringLiteral("Id"), r.Id)});
+    const int rows = InTransaction([&] {
+        const int n = gDatabase->ExecSQL(
+            QStringLiteral("update gz_month set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id"),
+            {DBParam(QStringLiteral("Checkman"), checkman), DBParam(QStringLiteral("CheckTime"), dateOrNull(checkTime)),
+             DBParam(QStringLiteral("Id"), r.Id)});
+        if (n == 1)
+            RecordHistory(checkman.isEmpty() ? ChangeHistory::kUncheck : ChangeHistory::kCheck, r,
+                          QStringLiteral("审核人"), r.Checkman, checkman);
+        return n;
+    });
     if (rows != 1)
         return false;
     r.Checkman = checkman;
@@ -326,7 +347,8 @@ void TgzMonthSet::DeleteMonth(const RGzMonth &r, bool ownTransaction)
                                               "MonthId in (select Id from gz_month where Id=:Id))").arg(table), id);
         }
         gDatabase->ExecSQL(QStringLiteral("delete from gz_monthemp where MonthId in (select Id from gz_month where gz_month.Id=:Id)"), id);
-        gDatabase->ExecSQL(QStringLiteral("delete from gz_month where Id=:Id"), id);
+        if (gDatabase->ExecSQL(QStringLiteral("delete from gz_month where Id=:Id"), id) == 1)
+            RecordHistory(ChangeHistory::kDelete, r, QString(), r.Title, QString());
     };
     if (ownTransaction)
         InTransaction(run);

@@ -60,6 +60,10 @@ public:
 
     // Title and department, with the server time as BillTime.
     static bool UpdateHeader(RGzMonth &r);
+    // One history row of the sheet (a kind of ChangeHistory), in the open
+    // transaction.
+    static void RecordHistory(const QString &action, const RGzMonth &r, const QString &field,
+                              const QString &before, const QString &after);
     static bool SetLocked(RGzMonth &r, bool locked);
     // The stored flag, not the record's.
     static bool IsLocked(const RGzMonth &r);

@@ -1,6 +1,9 @@
 #include "payroll/GzPayrollRights.h"
 
+#include "admin/ChangeHistory.h"
 #include "data/DataClass.h"
+
+#include <QMap>
 
 void Tgz_operatordeptSet::LoadPayrollRights(QList<Rgz_operatorights> &rights, QList<Rgz_operatordept> &depts)
 {
@@ -19,6 +22,42 @@ void Tgz_operatordeptSet::LoadPayrollRights(QList<Rgz_operatorights> &rights, QL
     q.finish();
 }
 
+namespace {
+// Each operator's stored payroll rights as the history shows them: whether
+// he sees every department, and the names of his departments.
+QMap<QString, QPair<QString, QString>> storedRights()
+{
+    QList<Rgz_operatorights> rights;
+    QList<Rgz_operatordept> depts;
+    Tgz_operatordeptSet::LoadPayrollRights(rights, depts);
+    QMap<QString, QPair<QString, QString>> byLogin;
+    for (const Rgz_operatorights &r : std::as_const(rights))
+        byLogin[r.LoginId].first = ChangeHistory::ValueText(r.AllDepts);
+    QMap<QString, QStringList> names;
+    for (const Rgz_operatordept &d : std::as_const(depts))
+        names[d.LoginId] << d.DeptName;
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        it->sort();
+        byLogin[it.key()].second = it->join(QStringLiteral(", "));
+    }
+    return byLogin;
+}
+
+void recordRights(const QMap<QString, QPair<QString, QString>> &before, const QMap<QString, QPair<QString, QString>> &after)
+{
+    QStringList logins = before.keys() + after.keys();
+    logins.removeDuplicates();
+    logins.sort();
+    for (const QString &login : std::as_const(logins)) {
+        const auto was = before.value(login);
+        const auto now = after.value(login);
+        ChangeHistory::RecordFields(ChangeHistory::kEdit, QStringLiteral("gz_operatorights"), login, 0,
+                                    {{QStringLiteral("全部部门"), was.first}, {QStringLiteral("工资部门"), was.second}},
+                                    {{QStringLiteral("全部部门"), now.first}, {QStringLiteral("工资部门"), now.second}});
+    }
+}
+}
+
 bool Tgz_operatordeptSet::SavePayrollRights(const QList<Rgz_operatorights> &rights, QList<Rgz_operatordept> &depts)
 {
     if (rights.isEmpty())
@@ -27,6 +66,7 @@ bool Tgz_operatordeptSet::SavePayrollRights(const QList<Rgz_operatorights> &righ
     struct NotOneRow {};
     try {
         InTransaction([&] {
+            const auto before = storedRights();
             for (const Rgz_operatorights &r : rights) {
                 const TDBParameters params{DBParam(QStringLiteral("AllDepts"), r.AllDepts),
                                            DBParam(QStringLiteral("LoginId"), r.LoginId)};
@@ -58,6 +98,7 @@ bool Tgz_operatordeptSet::SavePayrollRights(const QList<Rgz_operatorights> &righ
                 if (rows != 1)
                     throw NotOneRow{};
             }
+            recordRights(before, storedRights());
         });
     } catch (const NotOneRow &) {
         return false;

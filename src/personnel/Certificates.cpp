@@ -1,5 +1,7 @@
 #include "personnel/Certificates.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
@@ -128,56 +130,58 @@ void TCertificateSet::SetRecord(const RCertificate &r)
 
 bool TCertificateSet::SaveCertificate(RCertificate &r)
 {
-    TDataSet *ds = DataSet();
-    if (!ds->Active())
-        return false;
-    if (r.Id > 0 && !ds->Locate(QStringLiteral("Id"), r.Id)) {
-        ShowInfo(QStringLiteral("没有定位到%1").arg(r.Id));
-        return false;
-    }
-    const TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("CertCode"), r.CertCode),
-                             DBParam(QStringLiteral("CertName"), r.CertName),
-                             DBParam(QStringLiteral("CertOrgan"), r.CertOrgan),
-                             DBParam(QStringLiteral("ValidateFrom"), orNull(r.ValidateFrom)),
-                             DBParam(QStringLiteral("ValidateTo"), orNull(r.ValidateTo)),
-                             DBParam(QStringLiteral("Notes"), r.Notes)};
-    const bool withImage = !r.Image.IsEmpty();
-    const TxDBParameters blob = withImage ? TxDBParameters{DBBlobParam(QStringLiteral("CertImage"), r.Image.Bytes())}
-                                          : TxDBParameters{};
-    const QString image = withImage ? QStringLiteral(":CertImage") : QStringLiteral("null");
-    int key = r.Id;
-    int rows = 0;
-    if (r.Id > 0) {
-        TDBParameters all = p;
-        all << DBParam(QStringLiteral("Id"), r.Id);
-        rows = gDatabase->ExecSQL(QStringLiteral("update certificates set EmpId=:EmpId, CertCode=:CertCode, "
-                                                 "CertName=:CertName, CertOrgan=:CertOrgan, ValidateFrom=:ValidateFrom, "
-                                                 "ValidateTo=:ValidateTo, Notes=:Notes, CertImage=%1 where Id=:Id")
-                                      .arg(image),
-                                  all, blob);
-    } else {
-        rows = InTransaction([&] {
-            key = NextKey(QStringLiteral("certificates"));
+    return ChangeHistory::Tracked({{QStringLiteral("certificates"), QStringLiteral("Id"), r.Id, &r.Id}}, [&]() -> bool {
+        TDataSet *ds = DataSet();
+        if (!ds->Active())
+            return false;
+        if (r.Id > 0 && !ds->Locate(QStringLiteral("Id"), r.Id)) {
+            ShowInfo(QStringLiteral("没有定位到%1").arg(r.Id));
+            return false;
+        }
+        const TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("CertCode"), r.CertCode),
+                                 DBParam(QStringLiteral("CertName"), r.CertName),
+                                 DBParam(QStringLiteral("CertOrgan"), r.CertOrgan),
+                                 DBParam(QStringLiteral("ValidateFrom"), orNull(r.ValidateFrom)),
+                                 DBParam(QStringLiteral("ValidateTo"), orNull(r.ValidateTo)),
+                                 DBParam(QStringLiteral("Notes"), r.Notes)};
+        const bool withImage = !r.Image.IsEmpty();
+        const TxDBParameters blob = withImage ? TxDBParameters{DBBlobParam(QStringLiteral("CertImage"), r.Image.Bytes())}
+                                              : TxDBParameters{};
+        const QString image = withImage ? QStringLiteral(":CertImage") : QStringLiteral("null");
+        int key = r.Id;
+        int rows = 0;
+        if (r.Id > 0) {
             TDBParameters all = p;
-            all << DBParam(QStringLiteral("Id"), key);
-            return gDatabase->ExecSQL(QStringLiteral("insert into certificates(EmpId, CertCode, CertName, CertOrgan, "
-                                                     "ValidateFrom, ValidateTo, Notes, CertImage, Id)values(:EmpId,"
-                                                     ":CertCode,:CertName,:CertOrgan,:ValidateFrom,:ValidateTo,:Notes,%1,:Id)")
+            all << DBParam(QStringLiteral("Id"), r.Id);
+            rows = gDatabase->ExecSQL(QStringLiteral("update certificates set EmpId=:EmpId, CertCode=:CertCode, "
+                                                     "CertName=:CertName, CertOrgan=:CertOrgan, ValidateFrom=:ValidateFrom, "
+                                                     "ValidateTo=:ValidateTo, Notes=:Notes, CertImage=%1 where Id=:Id")
                                           .arg(image),
                                       all, blob);
-        });
-    }
-    if (rows != 1)
-        return false;
-    if (r.Id > 0)
-        ds->Edit();
-    else
-        ds->Append();
-    r.Id = key;
-    SetRecord(r);
-    ds->Post();
-    r = GetRecord();
-    return true;
+        } else {
+            rows = InTransaction([&] {
+                key = NextKey(QStringLiteral("certificates"));
+                TDBParameters all = p;
+                all << DBParam(QStringLiteral("Id"), key);
+                return gDatabase->ExecSQL(QStringLiteral("insert into certificates(EmpId, CertCode, CertName, CertOrgan, "
+                                                         "ValidateFrom, ValidateTo, Notes, CertImage, Id)values(:EmpId,"
+                                                         ":CertCode,:CertName,:CertOrgan,:ValidateFrom,:ValidateTo,:Notes,%1,:Id)")
+                                              .arg(image),
+                                          all, blob);
+            });
+        }
+        if (rows != 1)
+            return false;
+        if (r.Id > 0)
+            ds->Edit();
+        else
+            ds->Append();
+        r.Id = key;
+        SetRecord(r);
+        ds->Post();
+        r = GetRecord();
+        return true;
+    });
 }
 
 bool TCertificateSet::RemoveCurrent()

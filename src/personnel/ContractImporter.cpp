@@ -1,5 +1,7 @@
 #include "personnel/ContractImporter.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/AppPaths.h"
 #include "data/DataClass.h"
 #include "data/qxLib.h"
@@ -95,6 +97,8 @@ bool TContractImporter::SaveImported()
                 if (!TContractSet::Save(r))
                     throw ERowRefused{};
             }
+            ChangeHistory::Record({ChangeHistory::kImport, QStringLiteral("contracts"), QString(), 0, QString(), QString(),
+                                   QStringLiteral("%1 条记录").arg(ds->RecordCount()), QString()});
         });
     } catch (const ERowRefused &) {
         ShowInfo(QStringLiteral("第%1行保存失败, 没有导入任何数据.").arg(row + 1));

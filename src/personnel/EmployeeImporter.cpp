@@ -1,5 +1,7 @@
 #include "personnel/EmployeeImporter.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/AppPaths.h"
 #include "data/DataClass.h"
 #include "data/qxLib.h"
@@ -195,6 +197,8 @@ bool TEmployeeImporter::SaveImported()
                              DBParam(QStringLiteral("YiBaoId"), r.YiBaoId), DBParam(QStringLiteral("EmpId"), r.Id)}),
                         kNoValidFlagText);
             }
+            ChangeHistory::Record({ChangeHistory::kImport, QStringLiteral("employee"), QString(), 0, QString(), QString(),
+                                   QStringLiteral("%1 条记录").arg(ds->RecordCount()), QString()});
         });
     } catch (const EDuplicateCode &e) {
         ShowInfo(QStringLiteral("第%1行: 编号%2重复, 没有导入任何数据.").arg(row + 1).arg(e.code()));

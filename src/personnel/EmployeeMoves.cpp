@@ -5,6 +5,8 @@
 
 #include "personnel/Employees.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/Operator.h"
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
@@ -44,93 +46,101 @@ bool allOrNothing(Fn &&fn)
 
 bool TEmployeeSet::SaveLeaving(REmpback &r)
 {
-    gOperator.CheckRight(kRightLeavingEdit);
-    if (r.JoutId > 0) {
-        TDBParameters p = leavingParams(r);
-        p << DBParam(QStringLiteral("Id"), r.JoutId);
-        return gDatabase->ExecSQL(QStringLiteral("update empjout set EmpId=:EmpId, OutDutyDate=:OutDutyDate, "
-                                                 "OutDeptId=:OutDeptId, OutDuty=:OutDuty, Disdate=:Disdate, "
-                                                 "Distype=:Distype, Disman=:Disman, Dismarks=:Dismarks where Id=:Id"),
-                                  p)
-            == 1;
-    }
-    int key = 0;
-    const bool ok = allOrNothing([&] {
-        const int rows = InsertWithNewKey(
-            QStringLiteral("empjout"), QStringLiteral("Id"),
-            QStringLiteral("insert into empjout(EmpId, OutDutyDate, OutDeptId, OutDuty, Disdate, Distype, Disman, "
-                           "Dismarks, Id)values(:EmpId,:OutDutyDate,:OutDeptId,:OutDuty,:Disdate,:Distype,:Disman,"
-                           ":Dismarks,:Id)"),
-            leavingParams(r), &key);
-        needOne(rows, QString());
-        // The employee becomes "left" only when he was in service.
-        needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=:JoutId where Id=:Id and JoutId is null"),
-                                   {DBParam(QStringLiteral("JoutId"), key), DBParam(QStringLiteral("Id"), r.EmpId)}),
-                QString());
+    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId, &r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+        gOperator.CheckRight(kRightLeavingEdit);
+        if (r.JoutId > 0) {
+            TDBParameters p = leavingParams(r);
+            p << DBParam(QStringLiteral("Id"), r.JoutId);
+            return gDatabase->ExecSQL(QStringLiteral("update empjout set EmpId=:EmpId, OutDutyDate=:OutDutyDate, "
+                                                     "OutDeptId=:OutDeptId, OutDuty=:OutDuty, Disdate=:Disdate, "
+                                                     "Distype=:Distype, Disman=:Disman, Dismarks=:Dismarks where Id=:Id"),
+                                      p)
+                == 1;
+        }
+        int key = 0;
+        const bool ok = allOrNothing([&] {
+            const int rows = InsertWithNewKey(
+                QStringLiteral("empjout"), QStringLiteral("Id"),
+                QStringLiteral("insert into empjout(EmpId, OutDutyDate, OutDeptId, OutDuty, Disdate, Distype, Disman, "
+                               "Dismarks, Id)values(:EmpId,:OutDutyDate,:OutDeptId,:OutDuty,:Disdate,:Distype,:Disman,"
+                               ":Dismarks,:Id)"),
+                leavingParams(r), &key);
+            needOne(rows, QString());
+            // The employee becomes "left" only when he was in service.
+            needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=:JoutId where Id=:Id and JoutId is null"),
+                                       {DBParam(QStringLiteral("JoutId"), key), DBParam(QStringLiteral("Id"), r.EmpId)}),
+                    QString());
+        });
+        if (ok)
+            r.JoutId = key;
+        return ok;
     });
-    if (ok)
-        r.JoutId = key;
-    return ok;
 }
 
 bool TEmployeeSet::CancelLeaving(const REmpback &r)
 {
-    gOperator.CheckRight(kRightLeavingDelete);
-    return allOrNothing([&] {
-        const TDBParameters p = {DBParam(QStringLiteral("JoutId"), r.JoutId)};
-        needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=null where JoutId=:JoutId"), p), QString());
-        needOne(gDatabase->ExecSQL(QStringLiteral("delete from empjout where Id=:JoutId"), p), QString());
+    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+        gOperator.CheckRight(kRightLeavingDelete);
+        return allOrNothing([&] {
+            const TDBParameters p = {DBParam(QStringLiteral("JoutId"), r.JoutId)};
+            needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=null where JoutId=:JoutId"), p), QString());
+            needOne(gDatabase->ExecSQL(QStringLiteral("delete from empjout where Id=:JoutId"), p), QString());
+        });
     });
 }
 
 bool TEmployeeSet::SaveReturn(REmpback &r)
 {
-    const TDBParameters p = {DBParam(QStringLiteral("Backdate"), orNull(r.Backdate)),
-                             DBParam(QStringLiteral("BackDeptId"), orNull(r.BackDeptId)),
-                             DBParam(QStringLiteral("BackDuty"), r.BackDuty),
-                             DBParam(QStringLiteral("Backman"), r.Backman),
-                             DBParam(QStringLiteral("Backmarks"), r.Backmarks),
-                             DBParam(QStringLiteral("JoutId"), r.JoutId)};
-    if (r.BackId >= 1) {
-        return gDatabase->ExecSQL(QStringLiteral("update empback set Backdate=:Backdate, BackDeptId=:BackDeptId, "
-                                                 "BackDuty=:BackDuty, Backman=:Backman, Backmarks=:Backmarks "
-                                                 "where JoutId=:JoutId"),
-                                  p)
-            == 1;
-    }
-    const bool ok = allOrNothing([&] {
-        needOne(gDatabase->ExecSQL(QStringLiteral("insert into empback(Backdate, BackDeptId, BackDuty, Backman, Backmarks, "
-                                                  "JoutId)values(:Backdate,:BackDeptId,:BackDuty,:Backman,:Backmarks,:JoutId)"),
-                                   p),
-                QString());
-        // Back in service only from this leaving, not from a later one.
-        needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=null where Id=:Id and JoutId=:JoutId"),
-                                   {DBParam(QStringLiteral("Id"), r.EmpId), DBParam(QStringLiteral("JoutId"), r.JoutId)}),
-                QString());
+    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+        const TDBParameters p = {DBParam(QStringLiteral("Backdate"), orNull(r.Backdate)),
+                                 DBParam(QStringLiteral("BackDeptId"), orNull(r.BackDeptId)),
+                                 DBParam(QStringLiteral("BackDuty"), r.BackDuty),
+                                 DBParam(QStringLiteral("Backman"), r.Backman),
+                                 DBParam(QStringLiteral("Backmarks"), r.Backmarks),
+                                 DBParam(QStringLiteral("JoutId"), r.JoutId)};
+        if (r.BackId >= 1) {
+            return gDatabase->ExecSQL(QStringLiteral("update empback set Backdate=:Backdate, BackDeptId=:BackDeptId, "
+                                                     "BackDuty=:BackDuty, Backman=:Backman, Backmarks=:Backmarks "
+                                                     "where JoutId=:JoutId"),
+                                      p)
+                == 1;
+        }
+        const bool ok = allOrNothing([&] {
+            needOne(gDatabase->ExecSQL(QStringLiteral("insert into empback(Backdate, BackDeptId, BackDuty, Backman, Backmarks, "
+                                                      "JoutId)values(:Backdate,:BackDeptId,:BackDuty,:Backman,:Backmarks,:JoutId)"),
+                                       p),
+                    QString());
+            // Back in service only from this leaving, not from a later one.
+            needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=null where Id=:Id and JoutId=:JoutId"),
+                                       {DBParam(QStringLiteral("Id"), r.EmpId), DBParam(QStringLiteral("JoutId"), r.JoutId)}),
+                    QString());
+        });
+        if (ok)
+            r.BackId = r.JoutId;
+        return ok;
     });
-    if (ok)
-        r.BackId = r.JoutId;
-    return ok;
 }
 
 bool TEmployeeSet::SaveHireInfo(const REmpjoin &r)
 {
-    const TDBParameters p = {DBParam(QStringLiteral("Code"), r.Code), DBParam(QStringLiteral("JoinDate"), orNull(r.Joindate)),
-                             DBParam(QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)),
-                             DBParam(QStringLiteral("JoinDuty"), r.JoinDuty),
-                             DBParam(QStringLiteral("Joinmarks"), r.Joinmarks),
-                             DBParam(QStringLiteral("EmployType"), r.EmployType),
-                             DBParam(QStringLiteral("ComeFrom"), r.ComeFrom), DBParam(QStringLiteral("EmpId"), r.EmpId)};
-    if (!exists(QStringLiteral("select EmpId from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), r.EmpId)})) {
-        return gDatabase->ExecSQL(QStringLiteral("insert into empjoin(Code, JoinDate, JoinDeptId, JoinDuty, Joinmarks, "
-                                                 "EmployType, ComeFrom, EmpId)values(:Code,:JoinDate,:JoinDeptId, "
-                                                 ":JoinDuty, :Joinmarks, :EmployType,:ComeFrom,:EmpId)"),
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+        const TDBParameters p = {DBParam(QStringLiteral("Code"), r.Code), DBParam(QStringLiteral("JoinDate"), orNull(r.Joindate)),
+                                 DBParam(QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)),
+                                 DBParam(QStringLiteral("JoinDuty"), r.JoinDuty),
+                                 DBParam(QStringLiteral("Joinmarks"), r.Joinmarks),
+                                 DBParam(QStringLiteral("EmployType"), r.EmployType),
+                                 DBParam(QStringLiteral("ComeFrom"), r.ComeFrom), DBParam(QStringLiteral("EmpId"), r.EmpId)};
+        if (!exists(QStringLiteral("select EmpId from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), r.EmpId)})) {
+            return gDatabase->ExecSQL(QStringLiteral("insert into empjoin(Code, JoinDate, JoinDeptId, JoinDuty, Joinmarks, "
+                                                     "EmployType, ComeFrom, EmpId)values(:Code,:JoinDate,:JoinDeptId, "
+                                                     ":JoinDuty, :Joinmarks, :EmployType,:ComeFrom,:EmpId)"),
+                                      p)
+                == 1;
+        }
+        return gDatabase->ExecSQL(QStringLiteral("update empjoin set Code=:Code,JoinDate=:JoinDate,JoinDeptId=:JoinDeptId,"
+                                                 "JoinDuty=:JoinDuty,Joinmarks=:Joinmarks,EmployType=:EmployType,"
+                                                 "ComeFrom=:ComeFrom  where EmpId=:EmpId"),
                                   p)
             == 1;
-    }
-    return gDatabase->ExecSQL(QStringLiteral("update empjoin set Code=:Code,JoinDate=:JoinDate,JoinDeptId=:JoinDeptId,"
-                                             "JoinDuty=:JoinDuty,Joinmarks=:Joinmarks,EmployType=:EmployType,"
-                                             "ComeFrom=:ComeFrom  where EmpId=:EmpId"),
-                              p)
-        == 1;
+    });
 }

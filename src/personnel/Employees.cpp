@@ -1,5 +1,7 @@
 #include "personnel/Employees.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
 #include "admin/Rights.h"
@@ -487,6 +489,10 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
     int newId = 0;
     {
         InTransaction([&] {
+            // What the save changes in the three rows of the employee.
+            ChangeHistory::TRowChange personRow(QStringLiteral("employee"), QStringLiteral("Id"), r.Id);
+            ChangeHistory::TRowChange joinRow(QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.Id);
+            ChangeHistory::TRowChange trialRow(QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.Id);
             TDBParameters person = {
                 DBParam(QStringLiteral("Name"), r.Name), DBParam(QStringLiteral("NickName"), r.NickName),
                 DBParam(QStringLiteral("Sex"), r.Sex), DBParam(QStringLiteral("IsMry"), r.IsMry),
@@ -572,6 +578,11 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
                 needOne(gDatabase->ExecSQL(QStringLiteral("update emptrials set TestDate=:TestDate where EmpId=:EmpId"), trial),
                         kNoValidFlagText);
             }
+            for (ChangeHistory::TRowChange *row : {&personRow, &joinRow, &trialRow}) {
+                row->SetKey(id);
+                row->SetEmpId(id);
+                row->Record();
+            }
         });
     }
     if (newId > 0)
@@ -600,14 +611,23 @@ bool TEmployeeSet::SaveExtraFields(const REmployee &r)
         p << DBParam(QStringLiteral("F%1").arg(i + 1), orNull(r.F[i]));
         p << DBParam(QStringLiteral("D%1").arg(i + 1), orNull(r.D[i]));
     }
-    return gDatabase->ExecSQL(QStringLiteral("update Employee set OtherNote=:OtherNote, S1=:S1, S2=:S2, S3=:S3, S4=:S4, "
-                                             "S5=:S5, S6=:S6, S7=:S7, S8=:S8,S9=:S9, S10=:S10, S11=:S11, S12=:S12, "
-                                             "F1=:F1, F2=:F2, F3=:F3, D1=:D1, D2=:D2, D3=:D3 where Id=:Id"),
-                              p)
-        == 1;
+    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id}}, [&] {
+        return gDatabase->ExecSQL(QStringLiteral("update Employee set OtherNote=:OtherNote, S1=:S1, S2=:S2, S3=:S3, S4=:S4, "
+                                                 "S5=:S5, S6=:S6, S7=:S7, S8=:S8,S9=:S9, S10=:S10, S11=:S11, S12=:S12, "
+                                                 "F1=:F1, F2=:F2, F3=:F3, D1=:D1, D2=:D2, D3=:D3 where Id=:Id"),
+                                  p)
+            == 1;
+    });
 }
 
 bool TEmployeeSet::SaveOtherInfo(const REmployee &r)
+{
+    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id},
+                                   {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.Id}},
+                                  [&] { return saveOtherInfo(r); });
+}
+
+bool TEmployeeSet::saveOtherInfo(const REmployee &r)
 {
     const int rows = gDatabase->ExecSQL(
         QStringLiteral("update Employee set Milivice=:Milivice, Stature=:Stature, Bloodtype=:Bloodtype, "
@@ -630,6 +650,12 @@ bool TEmployeeSet::SaveOtherInfo(const REmployee &r)
 }
 
 bool TEmployeeSet::SaveSalaryInfo(const REmpjoin &r)
+{
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}},
+                                  [&] { return saveSalaryInfo(r); });
+}
+
+bool TEmployeeSet::saveSalaryInfo(const REmpjoin &r)
 {
     const TDBParameters p = {DBParam(QStringLiteral("BankId"), r.BankId), DBParam(QStringLiteral("Gangchi"), r.Gangchi),
                              DBParam(QStringLiteral("GangchiBZ"), orNull(r.GangchiBZ)),
@@ -673,7 +699,8 @@ bool TEmployeeSet::DeleteEmployee(int id)
         "update tooluse set EmpId=null where EmpId=:EmpId",
     };
     try {
-        InTransaction([&] {
+        ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), id},
+                                {QStringLiteral("empjoin"), QStringLiteral("EmpId"), id}}, [&] {
             const TDBParameters p = {DBParam(QStringLiteral("EmpId"), id)};
             for (const char *sql : statements)
                 gDatabase->ExecSQL(QString::fromLatin1(sql), p);

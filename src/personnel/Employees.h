@@ -141,6 +141,8 @@ public:
     TField *DismanFld() const { return m_disman; }
 
 private:
+    static bool saveOtherInfo(const REmployee &r);
+    static bool saveSalaryInfo(const REmpjoin &r);
     void calcFields(TDataSet &ds);
     void addConditions(TConditions &c) const;
 

@@ -1,5 +1,7 @@
 #include "personnel/FamilyHistory.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
 
@@ -56,33 +58,37 @@ void TEmpHistorySet::OpenFor(int empId)
 bool TEmpHistorySet::saveValues(const QString &table, const QList<Column> &columns, int &id, int empId,
                                 const QVariantList &values)
 {
-    TDBParameters p = {DBParam(QStringLiteral("EmpId"), empId)};
-    QStringList sets, cols, marks;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString name = QString::fromLatin1(columns.at(i).name);
-        p << DBParam(name, orNull(values.value(i)));
-        sets << columnSql(columns.at(i)) + QStringLiteral("=:") + name;
-        cols << columnSql(columns.at(i));
-        marks << QLatin1Char(':') + name;
-    }
-    if (id > 0) {
-        p << DBParam(QStringLiteral("Id"), id);
-        return gDatabase->ExecSQL(QStringLiteral("update %1 set EmpId=:EmpId, %2 where Id=:Id").arg(table, sets.join(QStringLiteral(", "))), p)
-            == 1;
-    }
-    int key = 0;
-    const int rows = InsertWithNewKey(table, QStringLiteral("Id"),
-                                      QStringLiteral("insert into %1(EmpId, %2, Id)values(:EmpId, %3, :Id)")
-                                          .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                      p, &key);
-    if (rows == 1)
-        id = key;
-    return rows == 1;
+    return ChangeHistory::Tracked({{table, QStringLiteral("Id"), id, &id}}, [&]() -> bool {
+        TDBParameters p = {DBParam(QStringLiteral("EmpId"), empId)};
+        QStringList sets, cols, marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString name = QString::fromLatin1(columns.at(i).name);
+            p << DBParam(name, orNull(values.value(i)));
+            sets << columnSql(columns.at(i)) + QStringLiteral("=:") + name;
+            cols << columnSql(columns.at(i));
+            marks << QLatin1Char(':') + name;
+        }
+        if (id > 0) {
+            p << DBParam(QStringLiteral("Id"), id);
+            return gDatabase->ExecSQL(QStringLiteral("update %1 set EmpId=:EmpId, %2 where Id=:Id").arg(table, sets.join(QStringLiteral(", "))), p)
+                == 1;
+        }
+        int key = 0;
+        const int rows = InsertWithNewKey(table, QStringLiteral("Id"),
+                                          QStringLiteral("insert into %1(EmpId, %2, Id)values(:EmpId, %3, :Id)")
+                                              .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                          p, &key);
+        if (rows == 1)
+            id = key;
+        return rows == 1;
+    });
 }
 
 bool TEmpHistorySet::removeKey(const QString &table, int id)
 {
-    return gDatabase->ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    return ChangeHistory::Tracked({{table, QStringLiteral("Id"), id}}, [&]() -> bool {
+        return gDatabase->ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    });
 }
 
 QVariantList TEmpHistorySet::currentValues() const

@@ -1,5 +1,7 @@
 #include "personnel/Hires.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
 #include "data/DataClass.h"
@@ -81,56 +83,58 @@ REmpjoin TEmpjoinSet::AsData() const
 
 bool TEmpjoinSet::SaveHire(REmpjoin &r)
 {
-    TDataSet *ds = DataSet();
-    if (!ds->Active())
-        return false;
-    if (r.Id > 0) {
-        if (!ds->Locate(QStringLiteral("Id"), r.Id)) {
-            ShowInfo(QStringLiteral("没有定位到%1").arg(r.Id));
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+        TDataSet *ds = DataSet();
+        if (!ds->Active())
+            return false;
+        if (r.Id > 0) {
+            if (!ds->Locate(QStringLiteral("Id"), r.Id)) {
+                ShowInfo(QStringLiteral("没有定位到%1").arg(r.Id));
+                return false;
+            }
+            ds->Edit();
+        } else {
+            ds->Append();
+        }
+        const QList<QPair<QString, QVariant>> values = {
+            {QStringLiteral("Jointype"), r.Jointype}, {QStringLiteral("Joindate"), orNull(r.Joindate)},
+            {QStringLiteral("EmployType"), r.EmployType}, {QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)},
+            {QStringLiteral("JoinDuty"), r.JoinDuty}, {QStringLiteral("Code"), r.Code},
+            {QStringLiteral("ComeFrom"), r.ComeFrom}, {QStringLiteral("Joinmarks"), r.Joinmarks},
+            {QStringLiteral("EmpId"), r.EmpId}};
+        TDBParameters p;
+        for (const auto &[name, value] : values) {
+            put(*this, name, value);
+            p << DBParam(name, value);
+        }
+        put(*this, QStringLiteral("EmpName"), r.EmpName);
+        int rows = 0;
+        try {
+            if (r.Id != 0) {
+                rows = gDatabase->ExecSQL(QStringLiteral("update empjoin set Jointype=:Jointype, Joindate=:Joindate, "
+                                                         "EmployType=:EmployType, JoinDeptId=:JoinDeptId, JoinDuty=:JoinDuty, "
+                                                         "Code=:Code, ComeFrom=:ComeFrom, Joinmarks=:Joinmarks where EmpId=:EmpId"),
+                                          p);
+            } else {
+                rows = gDatabase->ExecSQL(QStringLiteral("insert into empjoin(Jointype, Joindate, EmployType, JoinDeptId, "
+                                                         "JoinDuty, Code, ComeFrom, Joinmarks, EmpId)values(:Jointype,:Joindate,"
+                                                         ":EmployType,:JoinDeptId,:JoinDuty,:Code,:ComeFrom,:Joinmarks,:EmpId)"),
+                                          p);
+                if (rows == 1)
+                    put(*this, QStringLiteral("Id"), r.EmpId);
+            }
+        } catch (...) {
+            ds->Cancel();
+            throw;
+        }
+        if (rows != 1) {
+            ds->Cancel();
             return false;
         }
-        ds->Edit();
-    } else {
-        ds->Append();
-    }
-    const QList<QPair<QString, QVariant>> values = {
-        {QStringLiteral("Jointype"), r.Jointype}, {QStringLiteral("Joindate"), orNull(r.Joindate)},
-        {QStringLiteral("EmployType"), r.EmployType}, {QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)},
-        {QStringLiteral("JoinDuty"), r.JoinDuty}, {QStringLiteral("Code"), r.Code},
-        {QStringLiteral("ComeFrom"), r.ComeFrom}, {QStringLiteral("Joinmarks"), r.Joinmarks},
-        {QStringLiteral("EmpId"), r.EmpId}};
-    TDBParameters p;
-    for (const auto &[name, value] : values) {
-        put(*this, name, value);
-        p << DBParam(name, value);
-    }
-    put(*this, QStringLiteral("EmpName"), r.EmpName);
-    int rows = 0;
-    try {
-        if (r.Id != 0) {
-            rows = gDatabase->ExecSQL(QStringLiteral("update empjoin set Jointype=:Jointype, Joindate=:Joindate, "
-                                                     "EmployType=:EmployType, JoinDeptId=:JoinDeptId, JoinDuty=:JoinDuty, "
-                                                     "Code=:Code, ComeFrom=:ComeFrom, Joinmarks=:Joinmarks where EmpId=:EmpId"),
-                                      p);
-        } else {
-            rows = gDatabase->ExecSQL(QStringLiteral("insert into empjoin(Jointype, Joindate, EmployType, JoinDeptId, "
-                                                     "JoinDuty, Code, ComeFrom, Joinmarks, EmpId)values(:Jointype,:Joindate,"
-                                                     ":EmployType,:JoinDeptId,:JoinDuty,:Code,:ComeFrom,:Joinmarks,:EmpId)"),
-                                      p);
-            if (rows == 1)
-                put(*this, QStringLiteral("Id"), r.EmpId);
-        }
-    } catch (...) {
-        ds->Cancel();
-        throw;
-    }
-    if (rows != 1) {
-        ds->Cancel();
-        return false;
-    }
-    ds->Post();
-    r = AsData();
-    return true;
+        ds->Post();
+        r = AsData();
+        return true;
+    });
 }
 
 bool TEmpjoinSet::SaveHireOf(REmpjoin &r)
@@ -142,10 +146,12 @@ bool TEmpjoinSet::SaveHireOf(REmpjoin &r)
 
 bool TEmpjoinSet::RemoveHire(const REmpjoin &r)
 {
-    gOperator.CheckRight(kRightHireDelete);
-    return InTransaction([&] {
-        return gDatabase->ExecSQL(QStringLiteral("delete from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), r.EmpId)})
-            == 1;
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+        gOperator.CheckRight(kRightHireDelete);
+        return InTransaction([&] {
+            return gDatabase->ExecSQL(QStringLiteral("delete from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), r.EmpId)})
+                == 1;
+        });
     });
 }
 

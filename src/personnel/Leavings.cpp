@@ -1,5 +1,7 @@
 #include "personnel/Leavings.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
 #include "data/Conditions.h"
@@ -145,23 +147,25 @@ void TEmpbackSet::SetAsData(const REmpback &r)
 
 bool TEmpbackSet::CancelReturn(const REmpback &r)
 {
-    // Undoing a return needs the right to delete leavings, whoever asks.
-    if (!gOperator.CheckRight(23, false))
-        return false;
-    try {
-        InTransaction([&] {
-            // Left again from this leaving, only while in service.
-            needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=:JoutId where Id=:EmpId and JoutId is null"),
-                                       {DBParam(QStringLiteral("JoutId"), r.JoutId), DBParam(QStringLiteral("EmpId"), r.EmpId)}),
-                    QString());
-            needOne(gDatabase->ExecSQL(QStringLiteral("delete from empback where JoutId=:JoutId"),
-                                       {DBParam(QStringLiteral("JoutId"), r.JoutId)}),
-                    QString());
-        });
-        return true;
-    } catch (const ENoRow &) {
-        return false;
-    }
+    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+        // Undoing a return needs the right to delete leavings, whoever asks.
+        if (!gOperator.CheckRight(23, false))
+            return false;
+        try {
+            InTransaction([&] {
+                // Left again from this leaving, only while in service.
+                needOne(gDatabase->ExecSQL(QStringLiteral("update employee set JoutId=:JoutId where Id=:EmpId and JoutId is null"),
+                                           {DBParam(QStringLiteral("JoutId"), r.JoutId), DBParam(QStringLiteral("EmpId"), r.EmpId)}),
+                        QString());
+                needOne(gDatabase->ExecSQL(QStringLiteral("delete from empback where JoutId=:JoutId"),
+                                           {DBParam(QStringLiteral("JoutId"), r.JoutId)}),
+                        QString());
+            });
+            return true;
+        } catch (const ENoRow &) {
+            return false;
+        }
+    });
 }
 
 bool TEmpbackSet::CanCancelReturn(const REmpback &r)

@@ -6,6 +6,7 @@
 // table, its key and one line per column (field, caption, record member);
 // everything else here follows from that description.
 
+#include "admin/ChangeHistory.h"
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
@@ -200,6 +201,38 @@ public:
     // update; true when one row was affected.
     static bool SaveRecord(const TRegisterDef<R> &def, R &r)
     {
+        return InTransaction([&] {
+            ChangeHistory::TRowChange change(def.Table, def.KeyColumn, r.*(def.Key));
+            change.SetCaptions(captionsOf(def));
+            if (!writeRecord(def, r))
+                return false;
+            change.SetKey(r.*(def.Key));
+            change.Record();
+            return true;
+        });
+    }
+    static bool RemoveKey(const TRegisterDef<R> &def, int key)
+    {
+        return InTransaction([&] {
+            ChangeHistory::TRowChange change(def.Table, def.KeyColumn, key);
+            change.SetCaptions(captionsOf(def));
+            if (!removeRow(def, key))
+                return false;
+            change.Record();
+            return true;
+        });
+    }
+    static QHash<QString, QString> captionsOf(const TRegisterDef<R> &def)
+    {
+        QHash<QString, QString> captions;
+        for (const TRegisterColumn<R> &c : def.Columns) {
+            if (c.Stored && !c.Caption.isEmpty())
+                captions.insert(c.Name.toLower(), c.Caption);
+        }
+        return captions;
+    }
+    static bool writeRecord(const TRegisterDef<R> &def, R &r)
+    {
         TDBParameters p;
         QStringList sets, names, marks;
         for (const TRegisterColumn<R> &c : def.Columns) {
@@ -230,7 +263,7 @@ public:
         r.*(def.Key) = newKey;
         return true;
     }
-    static bool RemoveKey(const TRegisterDef<R> &def, int key)
+    static bool removeRow(const TRegisterDef<R> &def, int key)
     {
         return gDatabase->ExecSQL(QStringLiteral("delete from %1 where %2=:%2").arg(def.Table, def.KeyColumn),
                                   {DBParam(def.KeyColumn, key)})

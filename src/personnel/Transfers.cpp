@@ -1,5 +1,7 @@
 #include "personnel/Transfers.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
@@ -130,60 +132,64 @@ void TPostmoveSet::SetAsData(const RPostmove &r)
 
 bool TPostmoveSet::SaveTransfer(RPostmove &r)
 {
-    TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("MoveDate"), orNull(r.MoveDate)),
-                       DBParam(QStringLiteral("DeptId1"), orNull(r.DeptId1)),
-                       DBParam(QStringLiteral("DeptId2"), orNull(r.DeptId2)),
-                       DBParam(QStringLiteral("DeptName1"), r.DeptName1), DBParam(QStringLiteral("DeptName2"), r.DeptName2),
-                       DBParam(QStringLiteral("Duty1"), r.Duty1), DBParam(QStringLiteral("Duty2"), r.Duty2),
-                       DBParam(QStringLiteral("Sanctionman"), r.Sanctionman),
-                       DBParam(QStringLiteral("MoveReason"), r.MoveReason), DBParam(QStringLiteral("MoveNote"), r.MoveNote)};
-    int key = r.Id;
-    InTransaction([&] {
-        bool moves = true;
-        if (r.Id != 0) {
-            p << DBParam(QStringLiteral("Id"), r.Id);
-            if (gDatabase->ExecSQL(QStringLiteral("update postmove set EmpId=:EmpId, MoveDate=:MoveDate, DeptId1=:DeptId1, "
-                                                  "DeptId2=:DeptId2, DeptName1=:DeptName1, DeptName2=:DeptName2, "
-                                                  "Duty1=:Duty1, Duty2=:Duty2, Sanctionman=:Sanctionman, "
-                                                  "MoveReason=:MoveReason, MoveNote=:MoveNote where Id=:Id"),
-                                   p)
-                != 1)
-                throw EError(kPostmoveNotSaved);
-            // An older transfer corrected: the employee stays where his
-            // latest transfer put him.
-            const int latest = scalar(TDialect::FirstRowOnly(QStringLiteral("select Id from postmove where EmpId=:EmpId "
-                                                                            "order by MoveDate desc, Id desc")),
-                                      {DBParam(QStringLiteral("EmpId"), r.EmpId)})
-                                   .toInt();
-            moves = latest == r.Id;
-        } else {
-            const int rows = InsertWithNewKey(QStringLiteral("postmove"), QStringLiteral("Id"),
-                                              QStringLiteral("insert into postmove(EmpId, MoveDate, DeptId1, DeptId2, "
-                                                             "DeptName1, DeptName2, Duty1, Duty2, Sanctionman, MoveReason, "
-                                                             "MoveNote, Id)values(:EmpId, :MoveDate, :DeptId1, :DeptId2, "
-                                                             ":DeptName1, :DeptName2, :Duty1, :Duty2, :Sanctionman, "
-                                                             ":MoveReason, :MoveNote, :Id)"),
-                                              p, &key);
-            if (rows != 1)
-                throw EError(kPostmoveNotSaved);
-        }
-        if (moves
-            && gDatabase->ExecSQL(QStringLiteral("update empjoin set DutyDeptId=:DeptId, DutyName=:DutyName, DutyDate=:DutyDate "
-                                                 "where EmpId=:EmpId "),
-                                  {DBParam(QStringLiteral("DeptId"), orNull(r.DeptId2)),
-                                   DBParam(QStringLiteral("DutyName"), r.Duty2),
-                                   DBParam(QStringLiteral("DutyDate"), orNull(r.MoveDate)),
-                                   DBParam(QStringLiteral("EmpId"), r.EmpId)})
-                   != 1)
-            throw EError(kEmpjoinNotMoved);
+    return ChangeHistory::Tracked({{QStringLiteral("postmove"), QStringLiteral("Id"), r.Id, &r.Id}, {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+        TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("MoveDate"), orNull(r.MoveDate)),
+                           DBParam(QStringLiteral("DeptId1"), orNull(r.DeptId1)),
+                           DBParam(QStringLiteral("DeptId2"), orNull(r.DeptId2)),
+                           DBParam(QStringLiteral("DeptName1"), r.DeptName1), DBParam(QStringLiteral("DeptName2"), r.DeptName2),
+                           DBParam(QStringLiteral("Duty1"), r.Duty1), DBParam(QStringLiteral("Duty2"), r.Duty2),
+                           DBParam(QStringLiteral("Sanctionman"), r.Sanctionman),
+                           DBParam(QStringLiteral("MoveReason"), r.MoveReason), DBParam(QStringLiteral("MoveNote"), r.MoveNote)};
+        int key = r.Id;
+        InTransaction([&] {
+            bool moves = true;
+            if (r.Id != 0) {
+                p << DBParam(QStringLiteral("Id"), r.Id);
+                if (gDatabase->ExecSQL(QStringLiteral("update postmove set EmpId=:EmpId, MoveDate=:MoveDate, DeptId1=:DeptId1, "
+                                                      "DeptId2=:DeptId2, DeptName1=:DeptName1, DeptName2=:DeptName2, "
+                                                      "Duty1=:Duty1, Duty2=:Duty2, Sanctionman=:Sanctionman, "
+                                                      "MoveReason=:MoveReason, MoveNote=:MoveNote where Id=:Id"),
+                                       p)
+                    != 1)
+                    throw EError(kPostmoveNotSaved);
+                // An older transfer corrected: the employee stays where his
+                // latest transfer put him.
+                const int latest = scalar(TDialect::FirstRowOnly(QStringLiteral("select Id from postmove where EmpId=:EmpId "
+                                                                                "order by MoveDate desc, Id desc")),
+                                          {DBParam(QStringLiteral("EmpId"), r.EmpId)})
+                                       .toInt();
+                moves = latest == r.Id;
+            } else {
+                const int rows = InsertWithNewKey(QStringLiteral("postmove"), QStringLiteral("Id"),
+                                                  QStringLiteral("insert into postmove(EmpId, MoveDate, DeptId1, DeptId2, "
+                                                                 "DeptName1, DeptName2, Duty1, Duty2, Sanctionman, MoveReason, "
+                                                                 "MoveNote, Id)values(:EmpId, :MoveDate, :DeptId1, :DeptId2, "
+                                                                 ":DeptName1, :DeptName2, :Duty1, :Duty2, :Sanctionman, "
+                                                                 ":MoveReason, :MoveNote, :Id)"),
+                                                  p, &key);
+                if (rows != 1)
+                    throw EError(kPostmoveNotSaved);
+            }
+            if (moves
+                && gDatabase->ExecSQL(QStringLiteral("update empjoin set DutyDeptId=:DeptId, DutyName=:DutyName, DutyDate=:DutyDate "
+                                                     "where EmpId=:EmpId "),
+                                      {DBParam(QStringLiteral("DeptId"), orNull(r.DeptId2)),
+                                       DBParam(QStringLiteral("DutyName"), r.Duty2),
+                                       DBParam(QStringLiteral("DutyDate"), orNull(r.MoveDate)),
+                                       DBParam(QStringLiteral("EmpId"), r.EmpId)})
+                       != 1)
+                throw EError(kEmpjoinNotMoved);
+        });
+        r.Id = key;
+        return true;
     });
-    r.Id = key;
-    return true;
 }
 
 bool TPostmoveSet::Remove(int id)
 {
-    return gDatabase->ExecSQL(QStringLiteral("delete from postmove where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    return ChangeHistory::Tracked({{QStringLiteral("postmove"), QStringLiteral("Id"), id}}, [&]() -> bool {
+        return gDatabase->ExecSQL(QStringLiteral("delete from postmove where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    });
 }
 
 bool TPostmoveSet::Fetch(int id, int direction, RPostmove &out)

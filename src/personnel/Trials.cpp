@@ -1,5 +1,7 @@
 #include "personnel/Trials.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
 #include "personnel/EmployeeRows.h"
@@ -124,31 +126,35 @@ void TTrialSet::SetAsData(const REmpTrial &r)
 
 bool TTrialSet::SaveTrial(REmpTrial &r)
 {
-    const TDBParameters p = {DBParam(QStringLiteral("TryJob"), r.TryJob),
-                             DBParam(QStringLiteral("TryDate1"), orNull(r.TryDate1)),
-                             DBParam(QStringLiteral("TryDate2"), orNull(r.TryDate2)),
-                             DBParam(QStringLiteral("TryWage"), r.TryWage),
-                             DBParam(QStringLiteral("TryPlan"), r.TryPlan),
-                             DBParam(QStringLiteral("TestDate"), orNull(r.TestDate)),
-                             DBParam(QStringLiteral("Testman"), r.Testman),
-                             DBParam(QStringLiteral("TryResult"), r.TryResult),
-                             DBParam(QStringLiteral("EmpId"), r.EmpId)};
-    int rows = gDatabase->ExecSQL(QStringLiteral("update emptrials set TryJob=:TryJob,TryDate1=:TryDate1,TryDate2=:TryDate2,"
-                                                 "TryWage=:TryWage,TryPlan=:TryPlan,TestDate=:TestDate,Testman=:Testman,"
-                                                 "TryResult=:TryResult where EmpId=:EmpId"),
-                                  p);
-    if (rows != 1) {
-        rows = gDatabase->ExecSQL(QStringLiteral("insert into emptrials(TryJob, TryDate1, TryDate2, TryWage, TryPlan, TestDate, "
-                                                 "Testman, TryResult, EmpId)values(:TryJob,:TryDate1,:TryDate2,:TryWage,"
-                                                 ":TryPlan,:TestDate,:Testman,:TryResult,:EmpId)"),
-                                  p);
-    }
-    if (rows == 1)
-        r.TryId = r.EmpId;
-    return rows == 1;
+    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+        const TDBParameters p = {DBParam(QStringLiteral("TryJob"), r.TryJob),
+                                 DBParam(QStringLiteral("TryDate1"), orNull(r.TryDate1)),
+                                 DBParam(QStringLiteral("TryDate2"), orNull(r.TryDate2)),
+                                 DBParam(QStringLiteral("TryWage"), r.TryWage),
+                                 DBParam(QStringLiteral("TryPlan"), r.TryPlan),
+                                 DBParam(QStringLiteral("TestDate"), orNull(r.TestDate)),
+                                 DBParam(QStringLiteral("Testman"), r.Testman),
+                                 DBParam(QStringLiteral("TryResult"), r.TryResult),
+                                 DBParam(QStringLiteral("EmpId"), r.EmpId)};
+        int rows = gDatabase->ExecSQL(QStringLiteral("update emptrials set TryJob=:TryJob,TryDate1=:TryDate1,TryDate2=:TryDate2,"
+                                                     "TryWage=:TryWage,TryPlan=:TryPlan,TestDate=:TestDate,Testman=:Testman,"
+                                                     "TryResult=:TryResult where EmpId=:EmpId"),
+                                      p);
+        if (rows != 1) {
+            rows = gDatabase->ExecSQL(QStringLiteral("insert into emptrials(TryJob, TryDate1, TryDate2, TryWage, TryPlan, TestDate, "
+                                                     "Testman, TryResult, EmpId)values(:TryJob,:TryDate1,:TryDate2,:TryWage,"
+                                                     ":TryPlan,:TestDate,:Testman,:TryResult,:EmpId)"),
+                                      p);
+        }
+        if (rows == 1)
+            r.TryId = r.EmpId;
+        return rows == 1;
+    });
 }
 
 bool TTrialSet::RemoveTrial(int empId)
 {
-    return gDatabase->ExecSQL(QStringLiteral("delete from emptrials where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), empId)}) == 1;
+    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), empId}}, [&]() -> bool {
+        return gDatabase->ExecSQL(QStringLiteral("delete from emptrials where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), empId)}) == 1;
+    });
 }

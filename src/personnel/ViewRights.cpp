@@ -1,5 +1,7 @@
 #include "personnel/ViewRights.h"
 
+#include "admin/ChangeHistory.h"
+
 #include "data/DataClass.h"
 #include "data/Errors.h"
 #include "personnel/Departments.h"
@@ -110,11 +112,16 @@ bool TOperatorRightSet::WriteViewRights(const QList<ROperatorRight> &rights)
     try {
         InTransaction([&] {
             for (const ROperatorRight &r : rights) {
+                const QVariant before = gDatabase->Scalar(QStringLiteral("select XRights from [operator] where LoginId=:LoginId"),
+                                                          {DBParam(QStringLiteral("LoginId"), r.LoginId)});
                 const int rows = gDatabase->ExecSQL(
                     QStringLiteral("update [operator] set XRights=:XRights where LoginId=:LoginId"),
                     {DBParam(QStringLiteral("XRights"), XRightsText(r)), DBParam(QStringLiteral("LoginId"), r.LoginId)});
                 if (rows != 1)
                     throw Missing{};
+                ChangeHistory::RecordFields(ChangeHistory::kEdit, QStringLiteral("operator"), r.LoginId, 0,
+                                            {{QStringLiteral("查看权限"), before}},
+                                            {{QStringLiteral("查看权限"), XRightsText(r)}});
             }
         });
     } catch (const Missing &) {

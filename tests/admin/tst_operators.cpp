@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(numbers.join(","),
                  QStringLiteral("9,10,11,13,14,22,23,39,43,42,16,17,25,26,27,28,33,29,34,30,32,31,36,35,37,38,50,49,"
                                 "41,40,44,45,52,51,54,46,47,48,55,57,58,56,0,6,53,"
-                                "10000,100001,10002,10003,10004,10008,10006,10005,10007"));
+                                "10000,100001,10002,10003,10004,10008,10006,10005,10007,10009"));
         QCOMPARE(list.at(kOperatorMenuRightCount).Number, 10000);
         QCOMPARE(list.at(0).Caption, QStringLiteral("职员记录增加,修改权限"));
         QCOMPARE(list.at(10).Caption, QStringLiteral("奖惩增加, 修改权限"));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(list.at(35).Caption, QStringLiteral("工资表新建,编辑,锁定权限"));
         QCOMPARE(list.at(44).Caption, QStringLiteral("操作员高级权限设置"));
         QCOMPARE(list.at(46).Caption, QStringLiteral("操作员及权限管理"));
-        QCOMPARE(list.last().Caption, QStringLiteral("工具菜单设置"));
+        QCOMPARE(list.last().Caption, QStringLiteral("变更记录查看"));
     }
 
     void rightsTextFollowsListOrder()

@@ -6,6 +6,9 @@
 #include "RecordingSink.h"
 #include "TestDb.h"
 
+#include "admin/ChangeHistory.h"
+#include "admin/Operator.h"
+
 #include "admin/Company.h"
 #include "data/Clock.h"
 #include "data/ConnectionString.h"
@@ -145,6 +148,36 @@ private Q_SLOTS:
         // The session goes on: new rows can be written.
         addDepartment(3, "02", QStringLiteral("财务部"));
         QCOMPARE(scalar("select count(*) from department"), 3);
+    }
+
+    // The history written after the backup was made survives the restore,
+    // which then records itself.
+    void restoreKeepsLaterHistory()
+    {
+        RecordingSink sink;
+        gOperator.LoginId = QStringLiteral("sa");
+        auto note = [](const QString &value) {
+            ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("department"), QStringLiteral("2"), 0,
+                                   QStringLiteral("Name"), QString(), value, QString()});
+        };
+        note(QStringLiteral("备份前"));
+        const QString file = m_dir->filePath("history.bak");
+        Backup::BackupTo(file);
+        note(QStringLiteral("备份后"));
+        gOperator.LoginId = QStringLiteral("wang");   // not an operator of the backup
+        Backup::RestoreFrom(file);
+        TRecordSet rs;
+        rs.Open("select Action, LoginId, FieldName, NewValue from changelog order by Id");
+        QStringList rows;
+        for (rs.First(); !rs.Eof(); rs.Next()) {
+            QStringList parts;
+            for (const TField *f : rs.DataSet()->Fields())
+                parts << f->AsString();
+            rows << parts.join('|');
+        }
+        QCOMPARE(rows, QStringList({QStringLiteral("修改|sa|Name|备份前"), QStringLiteral("修改|sa|Name|备份后"),
+                                    QStringLiteral("恢复|wang|备份文件|") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())}));
+        gOperator.Clear();
     }
 
     void refusedFilesKeepEveryRow_data()

@@ -4,6 +4,8 @@
 
 #include "TestDb.h"
 
+#include "admin/ChangeHistory.h"
+#include "admin/Operator.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
 #include "data/Schema.h"
@@ -69,8 +71,20 @@ private Q_SLOTS:
     void clearsExactlyTheNamedTables()
     {
         QFETCH(bool, all);
+        gOperator.LoginId = QStringLiteral("sa");
+        gDatabase->Execute("delete from changelog");   // the filled row took a key the database did not give
+        ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("employee"), QStringLiteral("1"), 1,
+                               QStringLiteral("Name"), QStringLiteral("甲"), QStringLiteral("乙"), QString()});
         const QMap<QString, int> before = counts();
         DataInit::Clear(all ? DataInit::Scope::All : DataInit::Scope::Details);
+        // The history keeps its rows and that it was cleared, by whom.
+        QCOMPARE(countOf("changelog"), before.value("changelog") + 1);
+        QCOMPARE(gDatabase->Scalar(TDialect::FirstRowOnly("select Action from changelog order by Id desc")).toString(),
+                 ChangeHistory::kClear);
+        QCOMPARE(gDatabase->Scalar(TDialect::FirstRowOnly("select FieldName from changelog order by Id desc")).toString(),
+                 all ? QStringLiteral("全部数据") : QStringLiteral("明细数据"));
+        QCOMPARE(gDatabase->Scalar(TDialect::FirstRowOnly("select LoginId from changelog order by Id desc")).toString(), QStringLiteral("sa"));
+        gOperator.Clear();
         QStringList cleared = DataInit::DetailTables();
         cleared << "gz_month" << "gz_monthemp" << "gz_accoutable5";
         if (all)
@@ -79,6 +93,8 @@ private Q_SLOTS:
             c = c.toLower();
         for (auto it = before.begin(); it != before.end(); ++it) {
             const int now = countOf(it.key());
+            if (it.key() == QLatin1String("changelog"))
+                continue;
             if (cleared.contains(it.key()))
                 QVERIFY2(now == 0, qPrintable(it.key()));
             else

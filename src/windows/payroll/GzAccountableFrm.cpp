@@ -1,4 +1,5 @@
 #include "windows/payroll/GzAccountableFrm.h"
+#include "windows/maintenance/ChangeHistoryFrm.h"
 
 #include "admin/Operator.h"
 #include "data/Clock.h"
@@ -105,6 +106,13 @@ void TgzAccountableFrm::buildToolBar()
     actJijian1 = act(QStringLiteral("导入计件工资..."), "actJijian1", &TgzAccountableFrm::JijianClick);
     actExcel1 = act(QStringLiteral("从Excel导入工资..."), "actExcel1", &TgzAccountableFrm::ExcelClick);
     actPrint1 = act(QStringLiteral("打印"), "actPrint1", &TgzAccountableFrm::PrintClick);
+    actHistory1 = act(QStringLiteral("变更记录"), "actHistory1", nullptr);
+    connect(actHistory1, &QAction::triggered, this, [this] {
+        RunCommand([this] {
+            if (m_month.Id > 0)
+                TChangeHistoryFrm::OpenForMonth(this, m_month.YearX, m_month.MonthX, m_month.Title);
+        });
+    });
     actExit1 = act(QStringLiteral(" 退出 "), "actExit1", nullptr);
     connect(actExit1, &QAction::triggered, this, &QWidget::close);
 
@@ -131,7 +139,7 @@ void TgzAccountableFrm::buildToolBar()
     for (QAction *a : {actPrior1, actNext1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    AddToolActions(ToolBar1, {actPeople1, actExport1, actSetup1, actPrint1});
+    AddToolActions(ToolBar1, {actPeople1, actExport1, actSetup1, actPrint1, actHistory1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 }

@@ -71,6 +71,7 @@ public:
     QAction *actExport1;
     QAction *actSetup1;
     QAction *actPrint1;
+    QAction *actHistory1;
     QAction *actExit1;
     QMenu *mnuPeople1;
     QMenu *mnuExport1;

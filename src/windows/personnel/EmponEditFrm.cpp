@@ -1,4 +1,5 @@
 #include "windows/personnel/EmponEditFrm.h"
+#include "windows/maintenance/ChangeHistoryFrm.h"
 #include "windows/personnel/EmponEditCommon.h"
 
 #include "admin/Operator.h"
@@ -180,6 +181,10 @@ void TEmponEditFrm::buildActions()
     VacationAction1 = act("休假", "VacationAction1", [this] {
         if (m_current.EmpId > 0)
             RecordWindows::NewVacation(this, m_current.EmpId);
+    });
+    HistoryAction1 = act("变更记录", "HistoryAction1", [this] {
+        if (m_current.EmpId > 0)
+            TChangeHistoryFrm::OpenForEmployee(this, m_current.EmpId, m_current.Employee.Name);
     });
     OptionAction1 = act("选项", "OptionAction1", [this] {
         TOptionEditorFrm::Open(TOptionEditorFrm::opPickItems | TOptionEditorFrm::opLabels, this);

@@ -115,7 +115,7 @@ public:
 
     QAction *NewAction1, *EditAction1, *DeleteAction1, *PrevAction1, *NextAction1, *RefreshAction1, *PrintAction1,
         *VacationAction1, *OptionAction1, *ExitAction1, *SaveAction1, *CancelAction1, *FindAction1, *JoutAction1,
-        *MoveAction1;
+        *MoveAction1, *HistoryAction1;
     QToolBar *ToolBar1, *ToolBar2;
     QStackedWidget *Faces1;
     QWidget *PanelView1, *PanelEdit1;

@@ -71,7 +71,7 @@ QWidget *TEmponEditFrm::buildView()
     ToolBar1->addSeparator();
     ToolBar1->addActions({PrevAction1, NextAction1, RefreshAction1});
     ToolBar1->addSeparator();
-    ToolBar1->addActions({PrintAction1, VacationAction1, OptionAction1});
+    ToolBar1->addActions({PrintAction1, VacationAction1, HistoryAction1, OptionAction1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(ExitAction1);
     box->addWidget(ToolBar1);

@@ -1,0 +1,208 @@
+#include "admin/ChangeHistory.h"
+
+#include "admin/Operator.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSysInfo>
+
+namespace ChangeHistory {
+
+namespace {
+bool gEnabled = true;
+
+// Texts longer than their column are cut rather than failing the change.
+QString fitted(const QString &column, const QString &text)
+{
+    const int size = FixedTextSize(kTable, column);
+    return size > 0 && text.size() > size ? text.left(size) : text;
+}
+}
+
+QStringList Kinds()
+{
+    return {kAdd, kEdit, kDelete, kLock, kUnlock, kCheck, kUncheck, kImport, kRestore, kClear, kLogin, kLoginFailed};
+}
+
+void Record(const RChange &change)
+{
+    Record(change, gOperator.LoginId);
+}
+
+void Record(const RChange &change, const QString &loginId)
+{
+    if (!gEnabled)
+        return;
+    const QString sql = QStringLiteral(
+        "insert into changelog (ChangedAt, LoginId, Workstation, Action, TableName, RecordKey, EmpId, FieldName, "
+        "OldValue, NewValue, MonthText) values (%1, :LoginId, :Workstation, :Action, :TableName, :RecordKey, :EmpId, "
+        ":FieldName, :OldValue, :NewValue, :MonthText)").arg(gDatabase->NowFunction());
+    gDatabase->ExecSQL(sql, {
+        DBParam(QStringLiteral("LoginId"), fitted(QStringLiteral("LoginId"), loginId)),
+        DBParam(QStringLiteral("Workstation"), fitted(QStringLiteral("Workstation"), Workstation())),
+        DBParam(QStringLiteral("Action"), change.Action),
+        DBParam(QStringLiteral("TableName"), fitted(QStringLiteral("TableName"), change.Table)),
+        DBParam(QStringLiteral("RecordKey"), fitted(QStringLiteral("RecordKey"), change.Key)),
+        DBParam(QStringLiteral("EmpId"), change.EmpId > 0 ? QVariant(change.EmpId) : QVariant(QMetaType(QMetaType::Int))),
+        DBParam(QStringLiteral("FieldName"), fitted(QStringLiteral("FieldName"), change.Field)),
+        DBParam(QStringLiteral("OldValue"), change.OldValue),
+        DBParam(QStringLiteral("NewValue"), change.NewValue),
+        DBParam(QStringLiteral("MonthText"), change.Month),
+    });
+}
+
+int RecordFields(const QString &action, const QString &table, const QString &key, int empId,
+                 const TFieldValues &before, const TFieldValues &after, const QString &month)
+{
+    int written = 0;
+    for (const auto &[field, value] : after) {
+        QVariant old;
+        for (const auto &[name, was] : before) {
+            if (name.compare(field, Qt::CaseInsensitive) == 0) {
+                old = was;
+                break;
+            }
+        }
+        const QString oldText = ValueText(old);
+        const QString newText = ValueText(value);
+        if (oldText == newText)
+            continue;
+        Record(RChange{action, table, key, empId, field, oldText, newText, month});
+        ++written;
+    }
+    return written;
+}
+
+TRowChange::TRowChange(const QString &table, const QString &keyColumn, const QVariant &key, int empId)
+    : m_table(table), m_keyColumn(keyColumn), m_key(key), m_empId(empId)
+{
+    if (gEnabled && !key.isNull() && key.toString() != QLatin1String("0"))
+        m_before = read();
+}
+
+TFieldValues TRowChange::read() const
+{
+    const TableDef *def = FindFixedTable(m_table);
+    if (!def)
+        return {};
+    const TDialect &dialect = gDatabase->Dialect();
+    QStringList columns;
+    QList<const ColumnDef *> read;
+    for (const ColumnDef &c : def->columns) {
+        if (c.type == ColType::Blob)
+            continue;
+        columns << dialect.quoteIdentifier(c.name);
+        read << &c;
+    }
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select %1 from %2 where %3=:Key")
+                                          .arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(def->name),
+                                               dialect.quoteIdentifier(m_keyColumn)),
+                                      {DBParam(QStringLiteral("Key"), m_key)});
+    TFieldValues values;
+    if (q.next()) {
+        for (int i = 0; i < read.size(); ++i) {
+            QVariant v = q.value(i);
+            if (read.at(i)->type == ColType::Boolean && !v.isNull())
+                v = v.toInt() != 0;
+            else if (read.at(i)->type == ColType::DateTime && !v.isNull() && v.metaType().id() == QMetaType::QString)
+                v = TDialect::parseDateTime(v.toString());
+            values << qMakePair(read.at(i)->name, v);
+        }
+    }
+    q.finish();
+    return values;
+}
+
+int TRowChange::Record(const QString &month)
+{
+    if (!gEnabled)
+        return 0;
+    const TFieldValues after = read();
+    if (m_empId == 0) {
+        const TFieldValues &row = after.isEmpty() ? m_before : after;
+        for (const auto &[name, value] : row) {
+            if (name.compare(QLatin1String("EmpId"), Qt::CaseInsensitive) == 0)
+                m_empId = value.toInt();
+        }
+        if (m_table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0)
+            m_empId = m_key.toInt();
+    }
+    QString action = kEdit;
+    if (m_before.isEmpty() && after.isEmpty())
+        return 0;
+    if (m_before.isEmpty())
+        action = kAdd;
+    else if (after.isEmpty())
+        action = kDelete;
+    auto shown = [&](const TFieldValues &values) {
+        TFieldValues out;
+        for (const auto &[name, value] : values) {
+            if (name.compare(m_keyColumn, Qt::CaseInsensitive) == 0)
+                continue;
+            // The employee a new or removed record belongs to is the row's
+            // own column; a record moved to another employee shows it.
+            if (action != kEdit && name.compare(QLatin1String("EmpId"), Qt::CaseInsensitive) == 0)
+                continue;
+            out << qMakePair(m_captions.value(name.toLower(), name), value);
+        }
+        return out;
+    };
+    if (action == kDelete) {
+        // Every field that had a value, to nothing.
+        TFieldValues cleared;
+        for (const auto &[name, value] : shown(m_before))
+            cleared << qMakePair(name, QVariant());
+        const int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), cleared, month);
+        if (n == 0)
+            ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
+        return qMax(n, 1);
+    }
+    const int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), shown(after), month);
+    if (n == 0 && action == kAdd) {
+        ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
+        return 1;
+    }
+    return n;
+}
+
+QString ValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+        return QStringLiteral("(%1 字节)").arg(value.toByteArray().size());
+    default:
+        return value.toString();
+    }
+}
+
+QString MonthText(int year, int month)
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString Workstation()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+void SetEnabled(bool enabled) { gEnabled = enabled; }
+bool Enabled() { return gEnabled; }
+
+}

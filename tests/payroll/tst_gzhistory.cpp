@@ -1,0 +1,161 @@
+// The change history of salary sheets on both engines: one row per input
+// cell a save changed (calculated results are not history), items, sheets
+// checked, unchecked, locked and deleted, each with its operator.
+
+#include "GzSheetFixture.h"
+#include "QueryTools.h"
+#include "RecordingSink.h"
+#include "TestDb.h"
+
+#include "admin/ChangeHistory.h"
+#include "admin/Operator.h"
+#include "data/Errors.h"
+#include "payroll/GzDbs.h"
+
+#include <QTest>
+
+using TestQuery::scalar;
+
+namespace {
+
+// History rows as "action|login|table|key|emp|field|old|new|month", oldest first.
+QStringList history(const QString &where = QStringLiteral("1=1"))
+{
+    TRecordSet rs;
+    rs.Open(QStringLiteral("select Action, LoginId, TableName, RecordKey, EmpId, FieldName, OldValue, NewValue, MonthText "
+                           "from changelog where %1 order by Id").arg(where));
+    QStringList rows;
+    for (rs.First(); !rs.Eof(); rs.Next()) {
+        QStringList parts;
+        for (const TField *f : rs.DataSet()->Fields())
+            parts << f->AsString();
+        rows << parts.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void actAs(const QString &login)
+{
+    gOperator.Clear();
+    gOperator.LoginId = login;
+}
+
+QString stored(const GzFixture::Built &b, int id, int item)
+{
+    return ChangeHistory::ValueText(scalar(QStringLiteral("select f%1 from %2 where Id=:Id").arg(b.itemIds.at(item)).arg(b.account.Acountable),
+                                           {DBParam("Id", id)}));
+}
+
+} // namespace
+
+class TestGzHistory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { TestDb::addEngines(); }
+    void init()
+    {
+        if (!TestDb::openFresh())
+            return;
+        actAs(QStringLiteral("sa"));
+    }
+    void cleanup() { gOperator.Clear(); }
+
+    void items()
+    {
+        RecordingSink sink;
+        const GzFixture::Built b = GzFixture::Build(100, 3);
+        const QString first = QString::number(b.itemIds.first());
+        QCOMPARE(history(QStringLiteral("TableName='gz_accountfields' and RecordKey='%1'").arg(first)), QStringList({
+            QStringLiteral("新增|sa|gz_accountfields|%1||项目名称||基本|").arg(first),
+            QStringLiteral("新增|sa|gz_accountfields|%1||类型||0|").arg(first),
+            QStringLiteral("新增|sa|gz_accountfields|%1||合计项||否|").arg(first),
+            QStringLiteral("新增|sa|gz_accountfields|%1||小数位||2|").arg(first),
+            QStringLiteral("新增|sa|gz_accountfields|%1||帐套||%2|").arg(first).arg(b.account.Id),
+        }));
+        gDatabase->Execute("delete from changelog");
+        TgzAccountfieldsSet fields;
+        fields.OpenByAccount(b.account.Id);
+        QVERIFY(fields.DataSet()->Locate("Id", b.itemIds.at(13)));
+        RgzAccountfield f = fields.GetRecord();
+        f.FieldFormula = QStringLiteral("[AgeOfWork]*20");
+        QVERIFY(fields.SaveField(f));
+        QCOMPARE(history(), QStringList({QStringLiteral("修改|sa|gz_accountfields|%1||公式|%2|[AgeOfWork]*20|")
+                                             .arg(b.itemIds.at(13))
+                                             .arg(QString::fromUtf8(GzFixture::Items().at(13).formula))}));
+    }
+
+    // A value changed after the sheet was checked and unchecked shows every
+    // step with its operator; only the input cells changed are recorded.
+    void valuesAcrossCheckAndUncheck()
+    {
+        RecordingSink sink;
+        const GzFixture::Built b = GzFixture::Build(100, 7);
+        gDatabase->Execute("delete from changelog");
+        const QString table = b.account.Acountable;
+        const QString basic = QStringLiteral("f%1").arg(b.itemIds.at(0));
+        const QString note = QStringLiteral("f%1").arg(b.itemIds.at(11));
+
+        actAs(QStringLiteral("li"));
+        const QString basicWas = stored(b, 1, 0);
+        const QString noteWas = stored(b, 2, 11);
+        {
+            TgzAccountableSet set(b.account);
+            set.OpenRows(b.month, QString(), false);
+            set.SetValue(0, basic, 1234.5);
+            set.SetValue(1, note, QStringLiteral("改过"));
+            set.SetValue(2, basic, scalar(QStringLiteral("select %1 from %2 where Id=3").arg(basic, table)));   // unchanged
+            set.SaveValues();
+        }
+        QCOMPARE(history(), QStringList({
+            QStringLiteral("修改|li|%1|1|1|基本|%2|1234.5|2024-06").arg(table, basicWas),
+            QStringLiteral("修改|li|%1|2|2|备注|%2|改过|2024-06").arg(table, noteWas),
+        }));
+
+        actAs(QStringLiteral("sa"));
+        RGzMonth m;
+        QVERIFY(TgzMonthSet::LoadMonth(1, m));
+        QVERIFY(TgzMonthSet::ToggleCheck(m));
+        QVERIFY(TgzMonthSet::ToggleCheck(m));
+        actAs(QStringLiteral("wang"));
+        {
+            TgzAccountableSet set(b.account);
+            set.OpenRows(b.month, QString(), false);
+            set.SetValue(0, basic, 2000.0);
+            set.SaveValues();
+        }
+        actAs(QStringLiteral("sa"));
+        QVERIFY(TgzMonthSet::SetLocked(m, true));
+        QVERIFY(TgzMonthSet::SetLocked(m, false));
+        QCOMPARE(history().mid(2), QStringList({
+            QStringLiteral("审核|sa|gz_month|1||审核人||sa|2024-06"),
+            QStringLiteral("反审|sa|gz_month|1||审核人|sa||2024-06"),
+            QStringLiteral("修改|wang|%1|1|1|基本|1234.5|2000|2024-06").arg(table),
+            QStringLiteral("锁定|sa|gz_month|1||锁定|否|是|2024-06"),
+            QStringLiteral("解锁|sa|gz_month|1||锁定|是|否|2024-06"),
+        }));
+
+        // A save whose history cannot be written is not made.
+        gDatabase->Execute("drop table changelog");
+        {
+            TgzAccountableSet set(b.account);
+            set.OpenRows(b.month, QString(), false);
+            set.SetValue(0, basic, 3000.0);
+            QVERIFY_THROWS_EXCEPTION(EError, set.SaveValues());
+        }
+        QCOMPARE(stored(b, 1, 0), QStringLiteral("2000"));
+    }
+
+    void deletedSheet()
+    {
+        RecordingSink sink;
+        GzFixture::Build(100, 5);
+        gDatabase->Execute("delete from changelog");
+        RGzMonth m;
+        QVERIFY(TgzMonthSet::LoadMonth(1, m));
+        TgzMonthSet::DeleteMonth(m);
+        QCOMPARE(history(), QStringList({QStringLiteral("删除|sa|gz_month|1|||六月||2024-06")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGzHistory)
+#include "tst_gzhistory.moc"
