@@ -178,7 +178,7 @@ private Q_SLOTS:
         QStringList expected;
         for (const TRightItem &r : RightsList())
             expected << r.Caption;
-        QCOMPARE(editorRights.size(), 54);
+        QCOMPARE(editorRights.size(), 55);   // with 变更记录查看
         QCOMPARE(editorRights, expected);
         QCOMPARE(listed, QStringList{"zhang"});
         QCOMPARE(column("select LoginId from operator order by LoginId"), (QStringList{"sa", "zhang"}));
