@@ -370,7 +370,9 @@ void TqxGridcx::fitColumnsToContents()
         int width = captions.horizontalAdvance(m_model->headerData(logical, Qt::Horizontal).toString()) + 16;
         for (int r = 0; r < rows; ++r)
             width = qMax(width, values.horizontalAdvance(m_model->data(m_model->index(r, logical)).toString()) + 12);
-        width = qBound(40, width, qMax(40, f->DisplayWidth()));
+        // Dates with a time of day need more than a date's width.
+        const int widest = f->Kind() == TFieldKind::DateTime ? qMax(f->DisplayWidth(), 140) : f->DisplayWidth();
+        width = qBound(40, width, qMax(40, widest));
         h->resizeSection(logical, width);
         m_widths.insert(field.toLower(), width);
     }
