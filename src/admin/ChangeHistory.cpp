@@ -12,13 +12,12 @@ namespace ChangeHistory {
 
 namespace {
 bool gEnabled = true;
+}
 
-// Texts longer than their column are cut rather than failing the change.
-QString fitted(const QString &column, const QString &text)
+QString Fitted(const QString &column, const QString &text)
 {
     const int size = FixedTextSize(kTable, column);
     return size > 0 && text.size() > size ? text.left(size) : text;
-}
 }
 
 QStringList Kinds()
@@ -36,17 +35,16 @@ void Record(const RChange &change, const QString &loginId)
     if (!gEnabled)
         return;
     const QString sql = QStringLiteral(
-        "insert into changelog (ChangedAt, LoginId, Workstation, Action, TableName, RecordKey, EmpId, FieldName, "
-        "OldValue, NewValue, MonthText) values (%1, :LoginId, :Workstation, :Action, :TableName, :RecordKey, :EmpId, "
-        ":FieldName, :OldValue, :NewValue, :MonthText)").arg(gDatabase->NowFunction());
+        "insert into %1 (%2) values (%3, :LoginId, :Workstation, :Action, :TableName, :RecordKey, :EmpId, "
+        ":FieldName, :OldValue, :NewValue, :MonthText)").arg(kTable, kColumns, gDatabase->NowFunction());
     gDatabase->ExecSQL(sql, {
-        DBParam(QStringLiteral("LoginId"), fitted(QStringLiteral("LoginId"), loginId)),
-        DBParam(QStringLiteral("Workstation"), fitted(QStringLiteral("Workstation"), Workstation())),
+        DBParam(QStringLiteral("LoginId"), Fitted(QStringLiteral("LoginId"), loginId)),
+        DBParam(QStringLiteral("Workstation"), Fitted(QStringLiteral("Workstation"), Workstation())),
         DBParam(QStringLiteral("Action"), change.Action),
-        DBParam(QStringLiteral("TableName"), fitted(QStringLiteral("TableName"), change.Table)),
-        DBParam(QStringLiteral("RecordKey"), fitted(QStringLiteral("RecordKey"), change.Key)),
+        DBParam(QStringLiteral("TableName"), Fitted(QStringLiteral("TableName"), change.Table)),
+        DBParam(QStringLiteral("RecordKey"), Fitted(QStringLiteral("RecordKey"), change.Key)),
         DBParam(QStringLiteral("EmpId"), change.EmpId > 0 ? QVariant(change.EmpId) : QVariant(QMetaType(QMetaType::Int))),
-        DBParam(QStringLiteral("FieldName"), fitted(QStringLiteral("FieldName"), change.Field)),
+        DBParam(QStringLiteral("FieldName"), Fitted(QStringLiteral("FieldName"), change.Field)),
         DBParam(QStringLiteral("OldValue"), change.OldValue),
         DBParam(QStringLiteral("NewValue"), change.NewValue),
         DBParam(QStringLiteral("MonthText"), change.Month),

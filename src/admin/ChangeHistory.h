@@ -133,6 +133,12 @@ QString ValueText(const QVariant &value);
 QString MonthText(int year, int month);
 // The name this workstation is recorded under.
 QString Workstation();
+// A text cut to its history column's size (a long value never fails the
+// change it records).
+QString Fitted(const QString &column, const QString &text);
+// The history's columns as every insert names them, in this order.
+inline const QString kColumns = QStringLiteral(
+    "ChangedAt, LoginId, Workstation, Action, TableName, RecordKey, EmpId, FieldName, OldValue, NewValue, MonthText");
 
 // Recording can be switched off for this process (measurements of the cost
 // of the history); it is on unless switched off.

@@ -2,7 +2,6 @@
 
 #include "admin/Operator.h"
 #include "data/Database.h"
-#include "data/Schema.h"
 
 namespace ChangeHistory {
 
@@ -10,12 +9,6 @@ namespace {
 // Rows per statement: at most 8 values each, well below every engine's
 // limit of values per statement.
 constexpr qsizetype kRowsPerStatement = 100;
-
-QString fitted(const QString &column, const QString &text)
-{
-    const int size = FixedTextSize(kTable, column);
-    return size > 0 && text.size() > size ? text.left(size) : text;
-}
 }
 
 void TBatch::Add(const RChange &change)
@@ -44,11 +37,11 @@ void TBatch::write(qsizetype count)
         const RChange &c = m_rows.at(i);
         shared = c.Action == first.Action && c.Table == first.Table && c.Month == first.Month;
     }
-    TDBParameters params{DBParam(QStringLiteral("LoginId"), fitted(QStringLiteral("LoginId"), gOperator.LoginId)),
-                         DBParam(QStringLiteral("Workstation"), fitted(QStringLiteral("Workstation"), Workstation()))};
+    TDBParameters params{DBParam(QStringLiteral("LoginId"), Fitted(QStringLiteral("LoginId"), gOperator.LoginId)),
+                         DBParam(QStringLiteral("Workstation"), Fitted(QStringLiteral("Workstation"), Workstation()))};
     if (shared) {
         params << DBParam(QStringLiteral("A"), first.Action)
-               << DBParam(QStringLiteral("T"), fitted(QStringLiteral("TableName"), first.Table))
+               << DBParam(QStringLiteral("T"), Fitted(QStringLiteral("TableName"), first.Table))
                << DBParam(QStringLiteral("M"), first.Month);
     }
     QStringList tuples;
@@ -61,17 +54,15 @@ void TBatch::write(qsizetype count)
         } else {
             tuples << QStringLiteral("(%1, :LoginId, :Workstation, :A%2, :T%2, :K%2, :E%2, :F%2, :O%2, :N%2, :M%2)").arg(now, n);
             params << DBParam(QStringLiteral("A") + n, c.Action)
-                   << DBParam(QStringLiteral("T") + n, fitted(QStringLiteral("TableName"), c.Table))
+                   << DBParam(QStringLiteral("T") + n, Fitted(QStringLiteral("TableName"), c.Table))
                    << DBParam(QStringLiteral("M") + n, c.Month);
         }
-        params << DBParam(QStringLiteral("K") + n, fitted(QStringLiteral("RecordKey"), c.Key))
+        params << DBParam(QStringLiteral("K") + n, Fitted(QStringLiteral("RecordKey"), c.Key))
                << DBParam(QStringLiteral("E") + n, c.EmpId > 0 ? QVariant(c.EmpId) : QVariant(QMetaType(QMetaType::Int)))
-               << DBParam(QStringLiteral("F") + n, fitted(QStringLiteral("FieldName"), c.Field))
+               << DBParam(QStringLiteral("F") + n, Fitted(QStringLiteral("FieldName"), c.Field))
                << DBParam(QStringLiteral("O") + n, c.OldValue) << DBParam(QStringLiteral("N") + n, c.NewValue);
     }
-    gDatabase->ExecSQL(QStringLiteral("insert into changelog (ChangedAt, LoginId, Workstation, Action, TableName, RecordKey, "
-                                      "EmpId, FieldName, OldValue, NewValue, MonthText) values %1")
-                           .arg(tuples.join(QStringLiteral(", "))),
+    gDatabase->ExecSQL(QStringLiteral("insert into %1 (%2) values %3").arg(kTable, kColumns, tuples.join(QStringLiteral(", "))),
                        params);
     m_rows.remove(0, count);
 }

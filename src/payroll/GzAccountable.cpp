@@ -729,32 +729,23 @@ void TgzAccountableSet::mergeStored(const QHash<int, QVariantList> &stored, cons
     }
 }
 
-namespace {
-// The history rows of the cells of the save in progress, written with each
-// chunk of rows just before it is committed.
-ChangeHistory::TBatch &sheetHistory()
-{
-    static ChangeHistory::TBatch batch;
-    return batch;
-}
-}
-
-void TgzAccountableSet::recordCell(int row, const QString &label, const QVariant &before, const QVariant &after)
-{
-    if (!ChangeHistory::Enabled())
-        return;
-    sheetHistory().Add({ChangeHistory::kEdit, m_account.Acountable, m_dataSet.Value(row, m_id).toString(),
-                           m_dataSet.Value(row, m_empId).toInt(), label, ChangeHistory::ValueText(before),
-                           ChangeHistory::ValueText(after),
-                           ChangeHistory::MonthText(m_dataSet.Value(row, m_yearX).toInt(), m_dataSet.Value(row, m_monthX).toInt())});
-}
-
 // Writes, inside the open transaction, the cells of every row that differ
 // from those stored; commits it.
 void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, const Item *total)
 {
     const int count = RecordCount();
     const int n = int(m_items.size());
+    // The typed cells' history rows, written with each chunk just before it
+    // is committed (calculated results are no history).
+    ChangeHistory::TBatch history;
+    auto recordCell = [&](int row, const QString &label, const QVariant &before, const QVariant &after) {
+        if (!ChangeHistory::Enabled())
+            return;
+        history.Add({ChangeHistory::kEdit, m_account.Acountable, m_dataSet.Value(row, m_id).toString(),
+                     m_dataSet.Value(row, m_empId).toInt(), label, ChangeHistory::ValueText(before),
+                     ChangeHistory::ValueText(after),
+                     ChangeHistory::MonthText(m_dataSet.Value(row, m_yearX).toInt(), m_dataSet.Value(row, m_monthX).toInt())});
+    };
     auto writeRow = [&](int r) {
         const QVariantList db = stored.value(m_dataSet.Value(r, m_id).toInt());
         if (db.isEmpty())
@@ -795,8 +786,6 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
     // rows before it stay written.
     const int chunk = 200;
     int r = 0;
-    ChangeHistory::TBatch &history = sheetHistory();
-    history.Discard();
     try {
         for (int from = 0; from < count; from += chunk) {
             const int to = qMin(count, from + chunk);

@@ -157,7 +157,6 @@ private:
     // Each reference's value as substituted, and why it has none.
     void refSlots(int row, double *numbers, QString *missing) const;
     bool refMissing(int item, int row, const QString *missing);
-    void recordCell(int row, const QString &label, const QVariant &before, const QVariant &after);
 
     RgzAccount m_account;
     QList<Item> m_items;
