@@ -472,6 +472,8 @@ QList<TableDef> BuildTables()
         C::Memo("FieldNote"),
         C::Bool("IsTotal").withDefault("0"),
         C::Int("Xiaoshu"),
+        // OnPayslip: the item is printed on the employees' payslips.
+        C::Bool("OnPayslip").withDefault("1"),
     }, {"Id"}, {Index({"AcountId", "FieldIndex"})});
 
     // Monthly salary sheets.
@@ -750,7 +752,8 @@ const QList<QPair<QString, ColumnDef>> &LaterColumns()
 {
     static const QList<QPair<QString, ColumnDef>> columns = [] {
         QList<QPair<QString, ColumnDef>> later;
-        const QList<QPair<const char *, const char *>> names{{"gz_accountemp", "LowIncomeLastYear"}};
+        const QList<QPair<const char *, const char *>> names{{"gz_accountemp", "LowIncomeLastYear"},
+                                                             {"gz_accountfields", "OnPayslip"}};
         for (const auto &[table, column] : names)
             later << qMakePair(QString::fromLatin1(table), *FindFixedTable(QString::fromLatin1(table))->column(QString::fromLatin1(column)));
         return later;

@@ -190,6 +190,8 @@ TSet saveAccount(const QString &name, const QString &notes, const QList<ItemDef>
         f.Xiaoshu = d.decimals;
         f.FieldType = d.type;
         f.IsTotal = f.FieldLabel == U("应发工资") || f.FieldLabel == U("应发薪资");
+        // The payroll office's own markers stay off the payslips.
+        f.OnPayslip = f.FieldType != 1;
         if (!fields.SaveField(f))
             throw EError(QStringLiteral("演示数据的工资项目 %1 没有保存.").arg(f.FieldLabel));
         if (f.FieldFormula.isEmpty())

@@ -73,6 +73,7 @@ TgzAccountfieldsSet::TgzAccountfieldsSet()
     m_note = AddField(TMemoField, QStringLiteral("FieldNote"), -1, true, QStringLiteral("备注"));
     m_isTotal = AddField(TBooleanField, QStringLiteral("IsTotal"), 0, true, QStringLiteral("合计项目"));
     m_xiaoshu = AddField(TIntegerField, QStringLiteral("Xiaoshu"), 0, true, QStringLiteral("小数位"));
+    m_onPayslip = AddField(TBooleanField, QStringLiteral("OnPayslip"), 0, true, QStringLiteral("印工资条"));
     m_tableName = AddField(TStringField, QStringLiteral("TableName"), 50, false, QString());
 }
 
@@ -99,6 +100,7 @@ RgzAccountfield TgzAccountfieldsSet::GetRecord() const
     r.FieldNote = m_note->AsString();
     r.IsTotal = m_isTotal->AsBoolean();
     r.Xiaoshu = m_xiaoshu->AsInteger();
+    r.OnPayslip = m_onPayslip->IsNull() || m_onPayslip->AsBoolean();
     return r;
 }
 
@@ -116,6 +118,7 @@ void TgzAccountfieldsSet::writeRow(const RgzAccountfield &r)
     m_note->SetAsString(r.FieldNote);
     m_isTotal->SetAsBoolean(r.IsTotal);
     m_xiaoshu->SetAsInteger(r.Xiaoshu);
+    m_onPayslip->SetAsBoolean(r.OnPayslip);
 }
 
 QString TgzAccountfieldsSet::ColumnType(int fieldType)
@@ -247,14 +250,15 @@ bool TgzAccountfieldsSet::SaveField(RgzAccountfield &r)
                 DBParam(QStringLiteral("FieldIndex"), saved.FieldIndex),
                 DBParam(QStringLiteral("FieldFormula"), saved.FieldFormula),
                 DBParam(QStringLiteral("FieldNote"), saved.FieldNote), DBParam(QStringLiteral("IsTotal"), saved.IsTotal),
-                DBParam(QStringLiteral("Xiaoshu"), saved.Xiaoshu), DBParam(QStringLiteral("Id"), saved.Id)};
+                DBParam(QStringLiteral("Xiaoshu"), saved.Xiaoshu), DBParam(QStringLiteral("OnPayslip"), saved.OnPayslip),
+                DBParam(QStringLiteral("Id"), saved.Id)};
             const QString sql = isNew
                 ? QStringLiteral("insert into gz_accountfields(AcountId, FieldType, FieldLabel, FieldIndex, FieldFormula, "
-                                 "FieldNote, IsTotal, Xiaoshu, Id)values(:AcountId,:FieldType,:FieldLabel,:FieldIndex,"
-                                 ":FieldFormula,:FieldNote,:IsTotal,:Xiaoshu,:Id)")
+                                 "FieldNote, IsTotal, Xiaoshu, OnPayslip, Id)values(:AcountId,:FieldType,:FieldLabel,:FieldIndex,"
+                                 ":FieldFormula,:FieldNote,:IsTotal,:Xiaoshu,:OnPayslip,:Id)")
                 : QStringLiteral("update gz_accountfields set AcountId=:AcountId, FieldType=:FieldType, "
                                  "FieldLabel=:FieldLabel, FieldIndex=:FieldIndex, FieldFormula=:FieldFormula, "
-                                 "FieldNote=:FieldNote, IsTotal=:IsTotal, Xiaoshu=:Xiaoshu  where Id=:Id");
+                                 "FieldNote=:FieldNote, IsTotal=:IsTotal, Xiaoshu=:Xiaoshu, OnPayslip=:OnPayslip where Id=:Id");
             const ChangeHistory::TFieldValues before = isNew ? ChangeHistory::TFieldValues() : GzHistory::StoredItem(saved.Id);
             if (gDatabase->ExecSQL(sql, params) != 1)
                 throw NotOneRow{};

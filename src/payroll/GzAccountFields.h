@@ -20,6 +20,7 @@ struct RgzAccountfield {
     QString FieldNote;
     bool IsTotal = false;
     int Xiaoshu = 0;
+    bool OnPayslip = true;   // printed on the payslips
 };
 
 class TgzAccountfieldsSet : public TQuerySet {
@@ -73,6 +74,7 @@ private:
     TField *m_note;
     TField *m_isTotal;
     TField *m_xiaoshu;
+    TField *m_onPayslip;
     TField *m_tableName;
     int m_openAccount = 0;
 };

@@ -71,6 +71,7 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
         item.decimals = r.Xiaoshu;
         item.formula = r.FieldFormula;
         item.isTotal = r.IsTotal;
+        item.onPayslip = r.OnPayslip;
         const int size = r.FieldType == 1 ? 50 : 0;
         if (r.FieldFormula.trimmed().isEmpty()) {
             item.formula.clear();
@@ -105,6 +106,14 @@ bool TgzAccountableSet::IsAccountNumber(const QString &fieldName)
 {
     static const QStringList names{"bankid", "yibaoid", "yangbaoid"};
     return names.contains(fieldName.toLower());
+}
+
+QList<TgzAccountableSet::RShownItem> TgzAccountableSet::ShownItems() const
+{
+    QList<RShownItem> items;
+    for (const Item &item : m_items)
+        items << RShownItem{item.label, item.shown(), item.type, item.decimals, item.onPayslip};
+    return items;
 }
 
 bool TgzAccountableSet::SumsInFooter(const TField *f)

@@ -61,6 +61,16 @@ public:
     // items that depend on it (CalcRow); fixed fields are refused (EError).
     void SetValue(int row, const QString &fieldName, const QVariant &value);
 
+    // The items in calculation order with the field that shows each value.
+    struct RShownItem {
+        QString Label;
+        const TField *Field = nullptr;
+        int Type = 0;          // 1 text
+        int Decimals = 0;
+        bool OnPayslip = true;
+    };
+    QList<RShownItem> ShownItems() const;
+
     // The cells that failed in the last calculation, each once.  The failures
     // of one calculation are also shown together in one message.
     const QList<RGzCalcError> &CalcErrors() const { return m_errors; }
@@ -125,6 +135,7 @@ private:
         int decimals = 0;
         QString formula;
         bool isTotal = false;
+        bool onPayslip = true;
         TField *stored = nullptr;
         TField *calc = nullptr;      // null for an input item
         TGzCompiledFormula compiled;

@@ -7,7 +7,7 @@ namespace GzHistory {
 ChangeHistory::TFieldValues StoredItem(int itemId)
 {
     QSqlQuery q = gDatabase->RunQuery(
-        QStringLiteral("select FieldLabel, FieldType, FieldFormula, FieldNote, IsTotal, Xiaoshu, AcountId "
+        QStringLiteral("select FieldLabel, FieldType, FieldFormula, FieldNote, IsTotal, Xiaoshu, AcountId, OnPayslip "
                        "from gz_accountfields where Id=:Id"),
         {DBParam(QStringLiteral("Id"), itemId)});
     ChangeHistory::TFieldValues values;
@@ -18,7 +18,8 @@ ChangeHistory::TFieldValues StoredItem(int itemId)
                   {QStringLiteral("说明"), q.value(3)},
                   {QStringLiteral("合计项"), q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt() != 0)},
                   {QStringLiteral("小数位"), q.value(5)},
-                  {QStringLiteral("帐套"), q.value(6)}};
+                  {QStringLiteral("帐套"), q.value(6)},
+                  {QStringLiteral("印工资条"), q.value(7).isNull() ? QVariant() : QVariant(q.value(7).toInt() != 0)}};
     }
     q.finish();
     return values;

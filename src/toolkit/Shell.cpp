@@ -76,6 +76,14 @@ std::function<QString(QWidget *, const QString &, const QString &, const QString
         return file;
     };
 
+std::function<QString(QWidget *, const QString &, const QString &)> AskFolder =
+    [](QWidget *parent, const QString &caption, const QString &initial) {
+        const QString folder = QFileDialog::getExistingDirectory(parent, caption, StartPath(initial));
+        if (!folder.isEmpty())
+            gLastFolder = folder;
+        return folder;
+    };
+
 std::function<bool(const QString &)> OpenDocument = [](const QString &pathOrUrl) {
     const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
     return QDesktopServices::openUrl(url);

@@ -16,6 +16,8 @@ extern std::function<QString(QWidget *parent, const QString &caption, const QStr
 // An open dialog; empty when cancelled.
 extern std::function<QString(QWidget *parent, const QString &caption, const QString &filter, const QString &initial)>
     AskOpenFileName;
+// A folder dialog; empty when cancelled.
+extern std::function<QString(QWidget *parent, const QString &caption, const QString &initial)> AskFolder;
 // Opens a file, folder or address with the desktop's program; false when none.
 extern std::function<bool(const QString &pathOrUrl)> OpenDocument;
 

@@ -151,6 +151,11 @@ inline Built Build(int rows, quint32 seed, bool withDepartment = true)
               << money(rng, 20000) + 3000 << QVariant(QStringLiteral("第%1行").arg(i));
             salary.add(v);
         }
+        // The rest in the order the keys need (destructors would run backwards).
+        employees.flush();
+        joins.flush();
+        monthemps.flush();
+        salary.flush();
     });
     return b;
 }

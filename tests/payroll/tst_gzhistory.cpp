@@ -71,6 +71,7 @@ private Q_SLOTS:
             QStringLiteral("新增|sa|gz_accountfields|%1||合计项||否|").arg(first),
             QStringLiteral("新增|sa|gz_accountfields|%1||小数位||2|").arg(first),
             QStringLiteral("新增|sa|gz_accountfields|%1||帐套||%2|").arg(first).arg(b.account.Id),
+            QStringLiteral("新增|sa|gz_accountfields|%1||印工资条||是|").arg(first),
         }));
         gDatabase->Execute("delete from changelog");
         TgzAccountfieldsSet fields;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,12 +99,19 @@ TgzAccountFieldEditFrm::TgzAccountFieldEditFrm(TgzAccountfieldsSet *fields, cons
     chkTotal1 = new QCheckBox(QStringLiteral("是合计项目"), clientArea());
     chkTotal1->setObjectName(QStringLiteral("chkTotal1"));
     chkTotal1->setChecked(record.IsTotal);
+    chkPayslip1 = new QCheckBox(QStringLiteral("印工资条"), clientArea());
+    chkPayslip1->setObjectName(QStringLiteral("chkPayslip1"));
+    chkPayslip1->setChecked(record.OnPayslip);
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(chkTotal1);
+    checks->addWidget(chkPayslip1);
+    checks->addStretch(1);
     form->addRow(QStringLiteral("项目名称"), edtLabel1);
     form->addRow(QStringLiteral("项目类型"), cbxType1);
     form->addRow(QStringLiteral("小数位"), spnDecimals1);
     form->addRow(QStringLiteral("计算公式"), memFormula1);
     form->addRow(QStringLiteral("备注"), memNote1);
-    form->addRow(QString(), chkTotal1);
+    form->addRow(QString(), checks);
 
     pnlHelp1 = new QWidget(clientArea());
     pnlHelp1->setObjectName(QStringLiteral("pnlHelp1"));
@@ -112,7 +120,8 @@ TgzAccountFieldEditFrm::TgzAccountFieldEditFrm(TgzAccountfieldsSet *fields, cons
     for (const char *line : {"项目名称: 指工资的组成项目,如:基本工资,工龄工资,代扣养老金;",
                              "项目类型: 指组成工资项目的数据类型,能进行数学计算的为数字型,其他为字符型;",
                              "计算公式: 项目之间可以进行\"加减乘除\"以及特定的计算机语言计算;",
-                             "备    注: 对项目的补充说明;", "合    计: 指定是否为\"应发合计\"项目;"}) {
+                             "备    注: 对项目的补充说明;", "合    计: 指定是否为\"应发合计\"项目;",
+                             "印工资条: 指定工资条上是否印出该项目;"}) {
         auto *l = new QLabel(QString::fromUtf8(line), pnlHelp1);
         l->setWordWrap(true);
         help->addWidget(l);
@@ -150,6 +159,7 @@ bool TgzAccountFieldEditFrm::confirm()
     r.FieldFormula = memFormula1->toPlainText().trimmed();
     r.FieldNote = memNote1->toPlainText();
     r.IsTotal = chkTotal1->isChecked();
+    r.OnPayslip = chkPayslip1->isChecked();
     bool saved = false;
     RunCommand([&] { saved = m_fields->SaveField(r); });
     if (saved)

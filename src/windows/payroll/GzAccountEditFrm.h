@@ -48,6 +48,7 @@ public:
     QPlainTextEdit *memFormula1;
     QPlainTextEdit *memNote1;
     QCheckBox *chkTotal1;
+    QCheckBox *chkPayslip1;
     QWidget *pnlHelp1;
 
 protected:

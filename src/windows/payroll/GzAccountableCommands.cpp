@@ -17,10 +17,12 @@
 #include "toolkit/MessageBoxes.h"
 #include "report/Reports.h"
 #include "toolkit/ReporterFrm.h"
+#include "windows/payroll/GzPayslipFrm.h"
 #include "toolkit/Shell.h"
 #include "windows/personnel/DeptPickFrm.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -278,6 +280,17 @@ void TgzAccountableFrm::PrintClick()
     if (gOperator.HasRight(10002))
         TRep::EnsureTemplate(group, QStringLiteral("工资表"));
     PrintGrid(tab->grid, group, this, m_month.Title, {sheet.DataSet()});
+}
+
+void TgzAccountableFrm::PayslipClick()
+{
+    Tab *tab = current();
+    if (m_month.Id <= 0 || !tab)
+        return;
+    QList<int> rows = tab->grid->SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    TgzPayslipFrm frm(*tab->set, m_month.Title, rows, this);
+    frm.exec();
 }
 
 void TgzAccountableFrm::DeptClick()

@@ -106,6 +106,7 @@ void TgzAccountableFrm::buildToolBar()
     actJijian1 = act(QStringLiteral("导入计件工资..."), "actJijian1", &TgzAccountableFrm::JijianClick);
     actExcel1 = act(QStringLiteral("从Excel导入工资..."), "actExcel1", &TgzAccountableFrm::ExcelClick);
     actPrint1 = act(QStringLiteral("打印"), "actPrint1", &TgzAccountableFrm::PrintClick);
+    actPayslip1 = act(QStringLiteral("工资条"), "actPayslip1", &TgzAccountableFrm::PayslipClick);
     actHistory1 = act(QStringLiteral("变更记录"), "actHistory1", nullptr);
     connect(actHistory1, &QAction::triggered, this, [this] {
         RunCommand([this] {
@@ -139,7 +140,7 @@ void TgzAccountableFrm::buildToolBar()
     for (QAction *a : {actPrior1, actNext1, actRefresh1})
         ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    AddToolActions(ToolBar1, {actPeople1, actExport1, actSetup1, actPrint1, actHistory1});
+    AddToolActions(ToolBar1, {actPeople1, actExport1, actSetup1, actPrint1, actPayslip1, actHistory1});
     ToolBar1->addSeparator();
     ToolBar1->addAction(actExit1);
 }
@@ -436,6 +437,7 @@ void TgzAccountableFrm::updateState()
     actExcel1->setEnabled(own);
     actRefresh1->setEnabled(viewing);
     actPrint1->setEnabled(viewing);
+    actPayslip1->setEnabled(viewing);
     actSave1->setEnabled(m_state == 2);
     actCancel1->setEnabled(m_state == 2);
     actCheck1->setEnabled(m_state == 4 || m_state == 5);

@@ -71,6 +71,7 @@ public:
     QAction *actExport1;
     QAction *actSetup1;
     QAction *actPrint1;
+    QAction *actPayslip1;
     QAction *actHistory1;
     QAction *actExit1;
     QMenu *mnuPeople1;
@@ -108,6 +109,7 @@ public:
     void JijianClick();
     void ExcelClick();
     void PrintClick();
+    void PayslipClick();
     void DeptClick();
 
 protected:
