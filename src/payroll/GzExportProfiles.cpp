@@ -277,6 +277,18 @@ void Delete(int id)
     });
 }
 
+QStringList ItemLabels()
+{
+    QStringList labels;
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select distinct FieldLabel from gz_accountfields order by FieldLabel"), {});
+    while (q.next()) {
+        const QString l = q.value(0).toString().trimmed();
+        if (!l.isEmpty())
+            labels << l;
+    }
+    return labels;
+}
+
 QList<RGzExportProfile> ShippedProfiles()
 {
     RGzExportProfile bank;

@@ -81,6 +81,9 @@ bool Load(int id, RGzExportProfile &profile);
 bool Save(RGzExportProfile &profile);
 void Delete(int id);
 
+// The labels of the items of every account set, each once, for picking.
+QStringList ItemLabels();
+
 // The profiles that ship with the system: "银行代发工资" and
 // "正常工资薪金所得申报".
 QList<RGzExportProfile> ShippedProfiles();
