@@ -157,6 +157,20 @@ private Q_SLOTS:
         QCOMPARE(GzExportProfiles::EnsureShipped(), 0);
     }
 
+    // A database made before the profiles gets their tables when it is
+    // opened, and the shipped profiles when they are first asked for.
+    void olderDatabase()
+    {
+        exec("drop table gz_exportcolumns");
+        exec("drop table gz_exportprofiles");
+        gDatabase->Open(TestDb::connectionString());
+        QCOMPARE(GzExportProfiles::LoadAll().size(), 0);
+        QCOMPARE(GzExportProfiles::EnsureShipped(), 2);
+        QCOMPARE(scalar("select count(*) from gz_exportcolumns").toInt(), 3 + 24);
+        gDatabase->Open(TestDb::connectionString());
+        QCOMPARE(GzExportProfiles::LoadAll().size(), 2);
+    }
+
     void bankFileReadsBack()
     {
         const Sheet s = makeSheet(QStringLiteral("管理人员"), kStaffLabels);
