@@ -235,14 +235,6 @@ private Q_SLOTS:
         RecordingSink sink;
         gOperator.LoginId = QStringLiteral("sa");
         const GzExportFixture::Sheet s = GzExportFixture::makeSheet(QStringLiteral("管理人员"), GzExportFixture::kStaffLabels);
-        GzExportProfiles::EnsureShipped();
-        RGzExportProfile fixedGbk = GzExportProfiles::ShippedProfiles().at(0);
-        fixedGbk.ProfileName = QStringLiteral("定长");
-        fixedGbk.Format = TGzExportFormat::FixedText;
-        fixedGbk.Encoding = TGzExportEncoding::Gbk;
-        fixedGbk.HeaderLine = false;
-        QVERIFY(GzExportProfiles::Save(fixedGbk));
-
         QPointer<TgzAccountableFrm> frm = new TgzAccountableFrm;
         frm->resize(1280, 1024);
         frm->show();
@@ -252,16 +244,25 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(menu->title(), QStringLiteral("按方案导出"));
         QVERIFY(frm->mnuExport1->actions().contains(menu->menuAction()));
-        Q_EMIT menu->aboutToShow();
-        QStringList names;
-        QAction *run = nullptr;
-        for (QAction *a : menu->actions()) {
-            names << a->text();
-            if (a->text() == QStringLiteral("定长"))
-                run = a;
-        }
-        QCOMPARE(names, (QStringList{"定长", "正常工资薪金所得申报", "银行代发工资", "", "导出方案..."}));
-        QVERIFY(run && run->isEnabled());
+        auto shownNames = [menu] {
+            Q_EMIT menu->aboutToShow();
+            QStringList names;
+            for (QAction *a : menu->actions())
+                names << a->text();
+            return names;
+        };
+        // The database had no profile: the shipped ones come with the menu.
+        QCOMPARE(shownNames(), (QStringList{"正常工资薪金所得申报", "银行代发工资", "", "导出方案..."}));
+
+        RGzExportProfile fixedGbk = GzExportProfiles::ShippedProfiles().at(0);
+        fixedGbk.ProfileName = QStringLiteral("定长");
+        fixedGbk.Format = TGzExportFormat::FixedText;
+        fixedGbk.Encoding = TGzExportEncoding::Gbk;
+        fixedGbk.HeaderLine = false;
+        QVERIFY(GzExportProfiles::Save(fixedGbk));
+        QCOMPARE(shownNames(), (QStringList{"定长", "正常工资薪金所得申报", "银行代发工资", "", "导出方案..."}));
+        QAction *run = menu->actions().first();
+        QVERIFY(run->isEnabled());
 
         QTemporaryDir dir;
         const QString path = dir.filePath("bank.txt");

@@ -34,6 +34,7 @@ QString filterOf(const RGzExportProfile &p)
 void fill(QMenu *menu, TgzAccountableFrm *frm)
 {
     menu->clear();
+    GzExportProfiles::EnsureShipped();
     const QList<RGzExportProfile> profiles = GzExportProfiles::LoadAll();
     const bool open = frm->Month().Id > 0 && frm->Sheet(frm->CurrentTab());
     for (const RGzExportProfile &p : profiles) {

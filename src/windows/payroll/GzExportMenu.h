@@ -1,6 +1,7 @@
 #pragma once
 // "按方案导出" in the salary window's export menu: one entry for each
-// export profile (read when the menu opens) writing the current tab's rows
+// export profile (read when the menu opens; the shipped ones in a database
+// without any) writing the current tab's rows
 // into a file the clerk names, and "导出方案..." opening the profile editor.
 
 #include "payroll/GzExportProfiles.h"
