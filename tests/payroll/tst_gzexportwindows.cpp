@@ -13,6 +13,9 @@
 #include "admin/Operator.h"
 #include "payroll/GzExportProfiles.h"
 #include "payroll/GzExportWriter.h"
+#include "data/RecordSetModel.h"
+#include "payroll/GzAccountable.h"
+#include "toolkit/DataGrid.h"
 #include "toolkit/Shell.h"
 #include "windows/payroll/GzAccountableFrm.h"
 #include "windows/payroll/GzExportProfilesFrm.h"
@@ -29,6 +32,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 using TestQuery::scalar;
@@ -286,6 +290,39 @@ private Q_SLOTS:
                                                             + QStringLiteral("6279.50\r\n"),
                                                         TGzExportEncoding::Gbk));
         QCOMPARE(bytes.size(), 3 * 55);
+
+        // A value typed and not saved: the tab is not exported, the file
+        // stays as it was.
+        TgzAccountableSet *sheet = frm->Sheet(0);
+        QString income;
+        for (const TField *field : sheet->DataSet()->Fields())
+            if (field->Visible() && field->DisplayLabel() == QStringLiteral("本期收入"))
+                income = field->FieldName();
+        TGzGrid *grid = frm->Grid(0);
+        QTableView *view = grid->View();
+        const QModelIndex index = grid->Model()->index(0, grid->Model()->columnOf(income));
+        QVERIFY(index.isValid());
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QWidget *editor = view->indexWidget(index);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("9000"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QVERIFY(frm->TabChanged(0));
+        sink.clear();
+        Shell::AskSaveFileName = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) -> QString {
+            return path;
+        };
+        Q_EMIT menu->aboutToShow();
+        menu->actions().first()->trigger();
+        Shell::AskSaveFileName = saved;
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("\r\n\"管理人员\"的工资数据已修改但尚未保存, 不能导出.\r\n请先保存.\t")});
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
+        sink.answer(MsgResult::No);
         frm->close();
     }
 };
