@@ -231,7 +231,18 @@ private Q_SLOTS:
         QTest::mouseClick(frm->btnDelete1, Qt::LeftButton);
         QCOMPARE(scalar("select count(*) from gz_exportprofiles").toInt(), 3);
         QVERIFY(!listed(frm).contains(QStringLiteral("农行代发 副本")));
+
+        // Closing with a change asks too: "取消" keeps the window open.
+        QTest::mouseClick(frm->chkHeader1, Qt::LeftButton);
+        sink.clear();
+        sink.answer(MsgResult::Cancel);
         frm->close();
+        QVERIFY(frm && frm->isVisible());
+        QCOMPARE(sink.messages().size(), 1);
+        sink.answer(MsgResult::No);
+        frm->close();
+        QVERIFY(!frm || !frm->isVisible());
+        QCOMPARE(sink.messages().size(), 2);
     }
 
     void salaryWindowRunsAProfile()

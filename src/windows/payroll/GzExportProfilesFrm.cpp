@@ -7,6 +7,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -559,4 +560,13 @@ void TgzExportProfilesFrm::MoveColumn(int step)
 bool TgzExportProfilesFrm::confirm()
 {
     return !m_changed || askSave();
+}
+
+void TgzExportProfilesFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_changed && !askSave()) {
+        event->ignore();
+        return;
+    }
+    TADlgFrm::closeEvent(event);
 }

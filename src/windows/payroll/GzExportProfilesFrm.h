@@ -56,6 +56,8 @@ public:
 
 protected:
     bool confirm() override;
+    // Closing with a changed profile asks first, as "关闭" does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void reload(int selectId);
