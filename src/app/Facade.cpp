@@ -29,7 +29,7 @@ QHash<QString, TCommand> buildCommands()
         {"Leavings", -1}, {"Certificates", -1}, {"Contracts", -1}, {"Rewards", -1}, {"Vacations", -1},
         {"Assessments", -1}, {"ItemsWindow", -1}, {"TrainCourses", -1}, {"TrainOrgans", -1}, {"Trains", -1},
         // Payroll
-        {"SalaryAccounts", 44}, {"PayrollParams", 44}, {"EmployeeAccounts", 45}, {"PayrollRights", 52}, {"PieceRateDaily", -1},
+        {"SalaryAccounts", 44}, {"PayrollParams", 44}, {"ExportProfiles", 44}, {"EmployeeAccounts", 45}, {"PayrollRights", 52}, {"PieceRateDaily", -1},
         {"SalaryTable", 51}, {"SalaryDetails", 51}, {"TotalsByItem", 54}, {"TotalsByMonth", 54},
         {"BenefitList", 57}, {"EmployeeSalarySettings", 9},
         // Tools and help

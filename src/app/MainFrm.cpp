@@ -348,6 +348,7 @@ void TmainFrm::buildMenus()
                                         {"培训记录", "Trains"}});
     addMenu(QStringLiteral("工资(&G)"), {{"工资帐套", "SalaryAccounts"},
                                         {"工资参数", "PayrollParams"},
+                                        {"导出方案", "ExportProfiles"},
                                         {"员工账套", "EmployeeAccounts"},
                                         {"工资权限设置", "PayrollRights"},
                                         {"-", ""},

@@ -21,6 +21,7 @@
 #include "windows/payroll/GzAccountempFrm.h"
 #include "windows/payroll/GzEmplistFrm.h"
 #include "windows/payroll/GzParamsFrm.h"
+#include "windows/payroll/GzExportProfilesFrm.h"
 #include "windows/payroll/GzRightsFrm.h"
 #include "windows/payroll/GzTotalsFrm.h"
 #include "windows/admin/CompanyInfoFrm.h"
@@ -85,6 +86,7 @@ void RegisterWindows(QHash<QString, TCommand> &commands)
     set(QStringLiteral("EmployeeSalarySettings"), [](QWidget *owner) { TgzEmplistFrm::Open(owner); });
     set(QStringLiteral("PayrollRights"), [](QWidget *owner) { TgzRightsFrm::Open(owner); });
     set(QStringLiteral("PayrollParams"), [](QWidget *owner) { TgzParamsFrm::Open(owner); });
+    set(QStringLiteral("ExportProfiles"), [](QWidget *owner) { TgzExportProfilesFrm::Open(owner); });
     set(QStringLiteral("TotalsByMonth"), [](QWidget *owner) { TgzTotalByMonthFrm::Open(owner); });
     set(QStringLiteral("TotalsByItem"), [](QWidget *owner) { TgzTotalByItemFrm::Open(owner); });
     set(QStringLiteral("PieceRateDaily"), [](QWidget *owner) { TgzJJDailyFrm::Open(owner); });

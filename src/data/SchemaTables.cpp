@@ -530,6 +530,29 @@ QList<TableDef> BuildTables()
         C::Text("Note", 100),
     }, {"Id"}, {Index({"AcountId"}), Unique({"AcountId", "ParamName", "ValidYear", "ValidMonth"})});
 
+    // Export profiles of the salary sheets (bank file, tax declaration):
+    // the file's form and its columns in order.
+    t << Table("gz_exportprofiles", {
+        Key("Id"),
+        C::Text("ProfileName", 50),
+        C::Int("FileFormat"),
+        C::Int("Encoding"),
+        C::Text("Separator", 10),
+        C::Bool("HeaderLine").withDefault("0"),
+        C::Bool("TotalLine").withDefault("0"),
+        C::Text("Note", 100),
+    }, {"Id"}, {Unique({"ProfileName"})});
+    t << Table("gz_exportcolumns", {
+        Key("Id"),
+        C::Int("ProfileId"),
+        C::Int("ColIndex"),
+        C::Text("Caption", 50),
+        C::Int("SourceKind"),
+        C::Text("Source", 200),
+        C::Text("FixedText", 100),
+        C::Int("Width"),
+    }, {"Id"}, {Index({"ProfileId"})});
+
     // Payroll view rights: whether an operator sees the sheets of all departments.
     t << Table("gz_operatorights", {
         KeyText("LoginId", 50),
@@ -741,7 +764,7 @@ const QList<TableDef> &LaterTables()
 {
     static const QList<TableDef> tables = [] {
         QList<TableDef> later;
-        for (const char *name : {"gz_params"})
+        for (const char *name : {"gz_params", "gz_exportprofiles", "gz_exportcolumns"})
             later << *FindFixedTable(QString::fromLatin1(name));
         return later;
     }();

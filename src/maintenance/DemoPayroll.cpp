@@ -2,6 +2,7 @@
 
 #include "maintenance/DemoBuilder.h"
 #include "payroll/GzDbs.h"
+#include "payroll/GzExportProfiles.h"
 #include "payroll/GzParams.h"
 
 namespace DemoCompany::detail {
@@ -252,6 +253,9 @@ PayrollSummary WritePayroll(quint32 seed, const QDate &today)
     const TSet staff = saveAccount(U("管理人员"), U("职能、技术和营销部门的员工: 职级和绩效"), kStaffItems);
     s.accountSets = 2;
     s.items = int(kWorkerItems.size() + kStaffItems.size());
+    // The bank file and the tax declaration, whose item columns name the
+    // labels of both account sets.
+    GzExportProfiles::EnsureShipped();
 
     // Shop floor posts go to the first set, the others to the second; a few
     // employees are left without (they get no salary rows).

@@ -210,6 +210,7 @@ private Q_SLOTS:
                 if (!a->isSeparator() && !a->isEnabled() && a->text() != QStringLiteral("重新登陆"))
                     QCOMPARE(a->toolTip(), QStringLiteral("(此功能尚未提供)"));
         QVERIFY(w.MenuAction("工资帐套")->isEnabled());
+        QVERIFY(w.MenuAction("导出方案")->isEnabled());
         QVERIFY(w.Button("201")->isEnabled());
         QVERIFY(w.MenuAction("工资表")->isEnabled());
         QVERIFY(w.Button("203")->isEnabled());

@@ -14,10 +14,15 @@
 #include "maintenance/DemoCompany.h"
 #include "maintenance/DemoPayroll.h"
 #include "payroll/GzDbs.h"
+#include "payroll/GzExportProfiles.h"
+#include "payroll/GzExportWriter.h"
+#include "data/Workbook.h"
 #include "payroll/GzTax.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestQuery::column;
@@ -151,6 +156,57 @@ private Q_SLOTS:
             gFirstEngineDigest = both;
         else
             QCOMPARE(both, gFirstEngineDigest);
+    }
+
+    // The shipped profiles on the last sheet of each account set: every
+    // account number 19 digits and every ID number 18 characters, as text;
+    // the amounts those of the sheet, the total line their sum.
+    void exportProfilesOnTheDemo()
+    {
+        RecordingSink sink;
+        DemoCompany::Options o;
+        o.employees = 60;
+        o.seed = 5;
+        o.photos = false;
+        DemoCompany::Generate(o);
+        QVERIFY(sink.texts().isEmpty());
+        QList<RGzExportProfile> profiles = GzExportProfiles::LoadAll();
+        QCOMPARE(profiles.size(), 2);
+        RGzMonth last;
+        QVERIFY(TgzMonthSet::LastMonth(last));
+        QTemporaryDir dir;
+        const QRegularExpression account(QStringLiteral("^\\d{19}$"));
+        const QRegularExpression idCode(QStringLiteral("^\\d{17}[\\dX]$"));
+        for (int accountId : {1, 2}) {
+            TgzAccountSet accounts;
+            accounts.OpenAll();
+            QVERIFY(accounts.DataSet()->Locate("Id", accountId));
+            TgzAccountableSet sheet(accounts.GetRecord());
+            sheet.OpenRows(last, QString(), false);
+            QVERIFY(sheet.RecordCount() > 5);
+            const double paid = scalar(QStringLiteral("select sum(me.MonthPayment) from %1 t, gz_monthemp me "
+                                                      "where me.Id=t.MonthempId and me.MonthId=:M")
+                                           .arg(accounts.GetRecord().Acountable),
+                                       {DBParam("M", last.Id)}).toDouble();
+            for (RGzExportProfile p : profiles) {
+                p.TotalLine = true;
+                const QString path = dir.filePath(QStringLiteral("%1-%2.xlsx").arg(accountId).arg(p.Id));
+                QCOMPARE(GzExportWriter::Write(p, sheet, path), sheet.RecordCount());
+                const Workbook book = Workbook::open(path);
+                const WorkbookSheet &ws = book.sheet(book.sheetNames().first());
+                QCOMPARE(ws.rows.size(), sheet.RecordCount() + 1);
+                const bool bank = p.ProfileName == QStringLiteral("银行代发工资");
+                const int keyColumn = ws.columns.indexOf(bank ? QStringLiteral("帐号") : QStringLiteral("证件号码"));
+                QVERIFY(keyColumn >= 0);
+                for (int r = 0; r < sheet.RecordCount(); ++r) {
+                    const QVariant v = ws.rows.at(r).at(keyColumn);
+                    QCOMPARE(v.metaType().id(), int(QMetaType::QString));
+                    QVERIFY2((bank ? account : idCode).match(v.toString()).hasMatch(), qPrintable(v.toString()));
+                }
+                if (bank)
+                    QCOMPARE(QString::number(ws.rows.last().at(2).toDouble(), 'f', 2), QString::number(paid, 'f', 2));
+            }
+        }
     }
 
     void lawfulWithholding()

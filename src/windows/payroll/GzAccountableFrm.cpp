@@ -1,4 +1,5 @@
 #include "windows/payroll/GzAccountableFrm.h"
+#include "windows/payroll/GzExportMenu.h"
 #include "windows/maintenance/ChangeHistoryFrm.h"
 
 #include "admin/Operator.h"
@@ -467,6 +468,7 @@ void TgzAccountableFrm::tabSwitched()
     if (tab) {
         tab->grid->raise();
         tab->grid->AddExportActions(mnuExport1);
+        GzExportMenu::AddTo(mnuExport1, this);
         tab->grid->AddSetupActions(mnuSetup1);
     }
     updateState();
