@@ -203,6 +203,12 @@ void TReporterFrm::showEvent(QShowEvent *event)
 void PrintGrid(const TqxGridcx *grid, int group, QWidget *parent, const QString &title, const QList<TDataSet *> &more)
 {
     gOperator.CheckRight(10002, true);
+    // A list whose group has no template yet prints in the automatic layout
+    // under the window's name, so that 打印 works without the designer.
+    QString name = parent ? parent->window()->windowTitle().trimmed() : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("列表");
+    TRep::EnsureTemplate(group, name);
     TProjRep rep;
     TReporterFrm frm(&rep, parent);
     frm.SetDesignAllowed(gOperator.HasRight(10003));

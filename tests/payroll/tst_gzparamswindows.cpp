@@ -11,12 +11,18 @@
 #include "admin/Operator.h"
 #include "data/Clock.h"
 #include "data/RecordSetModel.h"
+#include "data/Workbook.h"
 #include "payroll/GzDbs.h"
 #include "toolkit/DataGrid.h"
 #include "windows/payroll/GzParamsFrm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -161,6 +167,34 @@ private Q_SLOTS:
         QVERIFY(!SaveScreenshot(frm, QStringLiteral("gzparams-1280x1024")).isEmpty());
         frm->resize(800, 600);
         QVERIFY(!SaveScreenshot(frm, QStringLiteral("gzparams-800x600")).isEmpty());
+
+        // Printed (the grid's columns) and exported like every list.
+        gOperator.Rights = QStringLiteral(",44,10002,10004,");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("params.pdf"));
+        QCOMPARE(PrintToPdf([frm] { QTest::mouseClick(frm->btnPrint1, Qt::LeftButton); }, pdf), 61);
+        QCOMPARE(scalar("select Title from report where GrpId=61").toString(), QStringLiteral("工资参数"));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            QVERIFY(p.waitForFinished(60000));
+            const QString text = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY2(text.contains(QStringLiteral("工资参数 - 月薪")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("社保基数上限")) && text.contains(QStringLiteral("37000")), qPrintable(text));
+        }
+        const QString xlsx = dir.filePath(QStringLiteral("params.xlsx"));
+        const auto savedSave = Shell::AskSaveFileName;
+        Shell::AskSaveFileName = [xlsx](QWidget *, const QString &, const QString &, const QString &, const QString &) { return xlsx; };
+        QVERIFY(frm->btnExport1->menu());
+        frm->btnExport1->menu()->actions().first()->trigger();
+        Shell::AskSaveFileName = savedSave;
+        QVERIFY2(QFileInfo::exists(xlsx), qPrintable(sink.texts().join('|')));
+        const Workbook book = Workbook::open(xlsx);
+        const WorkbookSheet &sheet = book.sheet(book.sheetNames().first());
+        QVERIFY2(sheet.columns.contains(QStringLiteral("参数名称")), qPrintable(sheet.columns.join('|')));
+        QCOMPARE(sheet.rows.size(), 3);
+        gOperator.Rights = QStringLiteral(",44,");
 
         // Deleting asks first; "取消" keeps the row.
         frm->Params()->DataSet()->SetRecNo(0);

@@ -47,7 +47,7 @@ inline QString SaveScreenshot(QWidget *w, const QString &name)
 // preview with its PDF export into pdfPath (the suffix is the preview's),
 // then closes both.  Returns the report group the window was opened on, 0
 // when it did not open.
-inline int PrintToPdf(QAction *print, const QString &pdfPath)
+inline int PrintToPdf(const std::function<void()> &print, const QString &pdfPath)
 {
     const auto saved = Shell::AskSaveFileName;
     Shell::AskSaveFileName = [pdfPath](QWidget *, const QString &, const QString &, const QString &suffix, const QString &) -> QString {
@@ -62,7 +62,11 @@ inline int PrintToPdf(QAction *print, const QString &pdfPath)
         });
         rep->Button4->click();
     });
-    print->trigger();
+    print();
     Shell::AskSaveFileName = saved;
     return group;
+}
+inline int PrintToPdf(QAction *print, const QString &pdfPath)
+{
+    return PrintToPdf([print] { print->trigger(); }, pdfPath);
 }

@@ -7,10 +7,12 @@
 #include "payroll/GzAccounts.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/ReporterFrm.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +21,7 @@
 #include <cmath>
 
 namespace {
-enum : int { rtAccounts = 44, kParamsLayout = 59 };
+enum : int { rtAccounts = 44, kParamsLayout = 59, kPrintGroup = 61 };
 
 // The names a lawful payroll usually needs; any other name may be typed.
 const QStringList &usualNames()
@@ -132,12 +134,17 @@ TgzParamsFrm::TgzParamsFrm(QWidget *parent)
     btnAdd1 = button(clientArea(), QStringLiteral("添加"), "btnAdd1");
     btnEdit1 = button(clientArea(), QStringLiteral("修改"), "btnEdit1");
     btnDelete1 = button(clientArea(), QStringLiteral("删除"), "btnDelete1");
-    for (QPushButton *b : {btnAdd1, btnEdit1, btnDelete1})
+    btnPrint1 = button(clientArea(), QStringLiteral("打印"), "btnPrint1");
+    btnExport1 = button(clientArea(), QStringLiteral("导出"), "btnExport1");
+    for (QPushButton *b : {btnAdd1, btnEdit1, btnDelete1, btnPrint1, btnExport1})
         top->addWidget(b);
     grdParams1 = new TDBGrid(clientArea());
     grdParams1->setObjectName(QStringLiteral("grdParams1"));
     grdParams1->Bind(m_params->DataSet(), kParamsLayout);
     box->addWidget(grdParams1, 1);
+    auto *exportMenu = new QMenu(btnExport1);
+    grdParams1->AddExportActions(exportMenu);
+    btnExport1->setMenu(exportMenu);
     auto *hint = new QLabel(QStringLiteral("公式中写作 [参数:参数名称], 取工资表月份有效的数值."), clientArea());
     hint->setObjectName(QStringLiteral("lblHint1"));
     hint->setWordWrap(true);
@@ -153,6 +160,9 @@ TgzParamsFrm::TgzParamsFrm(QWidget *parent)
     connect(btnAdd1, &QPushButton::clicked, this, [this] { RunCommand([this] { AddClick(); }); });
     connect(btnEdit1, &QPushButton::clicked, this, [this] { RunCommand([this] { EditClick(); }); });
     connect(btnDelete1, &QPushButton::clicked, this, [this] { RunCommand([this] { DeleteClick(); }); });
+    connect(btnPrint1, &QPushButton::clicked, this, [this] {
+        RunCommand([this] { PrintGrid(grdParams1, kPrintGroup, this, windowTitle() + QStringLiteral(" - ") + cmbAccount1->currentText()); });
+    });
     connect(grdParams1, &TqxGridcx::dblClicked, this, [this] { RunCommand([this] { EditClick(); }); });
     accountChanged();
     resize(620, 420);

@@ -55,7 +55,7 @@ public:
     void DeleteClick();
 
     QComboBox *cmbAccount1;
-    QPushButton *btnAdd1, *btnEdit1, *btnDelete1;
+    QPushButton *btnAdd1, *btnEdit1, *btnDelete1, *btnPrint1, *btnExport1;
 
 private:
     void accountChanged();
