@@ -85,10 +85,7 @@ QByteArray renderHtml(const TDataSet &ds, const QList<TExportColumn> &columns)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-[[noreturn]] void failWrite(const QString &path, const QString &reason)
-{
-    throw EError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
-}
+[[noreturn]] void failWrite(const QString &path, const QString &reason) { TableExport::FailWrite(path, reason); }
 
 void writeXlsx(const TDataSet &ds, const QList<TExportColumn> &columns, const QString &path)
 {
@@ -202,15 +199,26 @@ int Write(const TDataSet &dataSet, const QList<TExportColumn> &columns, TExportF
         writeXlsx(dataSet, columns, path);
         return dataSet.RecordCount();
     }
+    SaveBytes(path, Render(dataSet, columns, format));
+    return dataSet.RecordCount();
+}
+
+void FailWrite(const QString &path, const QString &reason)
+{
+    throw EError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+void SaveBytes(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo(path).isDir())
+        FailWrite(path, QStringLiteral("同名的目录已经存在"));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        failWrite(path, f.errorString());
-    const QByteArray bytes = Render(dataSet, columns, format);
+        FailWrite(path, f.errorString());
     if (f.write(bytes) != bytes.size())
-        failWrite(path, f.errorString());
+        FailWrite(path, f.errorString());
     if (!f.commit())
-        failWrite(path, f.errorString());
-    return dataSet.RecordCount();
+        FailWrite(path, f.errorString());
 }
 
 } // namespace TableExport

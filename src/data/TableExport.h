@@ -52,6 +52,12 @@ private:
     lxw_workbook *m_book = nullptr;
 };
 
+// Writes the bytes to the file completely or not at all (an existing file
+// stays as it was on failure).  Throws EError naming the file.
+void SaveBytes(const QString &path, const QByteArray &bytes);
+// Throws the EError of a file that cannot be written, with the reason.
+[[noreturn]] void FailWrite(const QString &path, const QString &reason);
+
 // Moves a finished file over the target: the old file is kept until the new
 // one is in place, and put back when that fails.  Throws EError naming the
 // target.

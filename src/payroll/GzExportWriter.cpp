@@ -9,7 +9,6 @@
 #include "payroll/GzRounding.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -107,10 +106,6 @@ struct Reader {
     bool idCode = false;
 };
 
-[[noreturn]] void failWrite(const QString &path, const QString &reason)
-{
-    throw EError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
-}
 
 QList<Reader> readersFor(const RGzExportProfile &profile, TgzAccountableSet &sheet)
 {
@@ -413,14 +408,7 @@ int Write(const RGzExportProfile &profile, TgzAccountableSet &sheet, const QStri
         writeXlsx(t, profile, path);
         return int(t.rows.size());
     }
-    const QByteArray bytes = renderText(profile, t);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        failWrite(path, f.errorString());
-    if (f.write(bytes) != bytes.size())
-        failWrite(path, f.errorString());
-    if (!f.commit())
-        failWrite(path, f.errorString());
+    TableExport::SaveBytes(path, renderText(profile, t));
     return int(t.rows.size());
 }
 

@@ -15,7 +15,6 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -27,23 +26,9 @@ namespace ReportExport {
 
 namespace {
 
-[[noreturn]] void failWrite(const QString &path, const QString &reason)
-{
-    throw EError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
-}
+[[noreturn]] void failWrite(const QString &path, const QString &reason) { TableExport::FailWrite(path, reason); }
 
-void saveBytes(const QString &path, const QByteArray &bytes)
-{
-    if (QFileInfo(path).isDir())
-        failWrite(path, QStringLiteral("同名的目录已经存在"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        failWrite(path, f.errorString());
-    if (f.write(bytes) != bytes.size())
-        failWrite(path, f.errorString());
-    if (!f.commit())
-        failWrite(path, f.errorString());
-}
+void saveBytes(const QString &path, const QByteArray &bytes) { TableExport::SaveBytes(path, bytes); }
 
 // Texts whose tops differ by less than this share a row (points).
 constexpr double kRowTolerance = 1.0;
