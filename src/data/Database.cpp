@@ -220,6 +220,9 @@ void TDatabase::applySessionSettings()
         // The first statement also tells a file that is not a database.
         execRaw(QStringLiteral("pragma foreign_keys = on"));
         execRaw(QStringLiteral("select count(*) from sqlite_master"));
+        // A page cache that holds a large company's salary sheet: without it
+        // every pass over the sheet reads its pages from the file again.
+        execRaw(QStringLiteral("pragma cache_size = -65536"));
         if (!onNetworkShare(DataSource())) {
             execRaw(QStringLiteral("pragma journal_mode = wal"));
             execRaw(QStringLiteral("pragma synchronous = normal"));
