@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QSysInfo>
@@ -77,10 +78,10 @@ TRowChange::TRowChange(const QString &table, const QString &keyColumn, const QVa
     : m_table(table), m_keyColumn(keyColumn), m_key(key), m_empId(empId)
 {
     if (gEnabled && !key.isNull() && key.toString() != QLatin1String("0"))
-        m_before = read();
+        m_before = read(&m_beforeDigests);
 }
 
-TFieldValues TRowChange::read() const
+TFieldValues TRowChange::read(QHash<QString, QByteArray> *digests) const
 {
     const TableDef *def = FindFixedTable(m_table);
     if (!def)
@@ -89,8 +90,6 @@ TFieldValues TRowChange::read() const
     QStringList columns;
     QList<const ColumnDef *> read;
     for (const ColumnDef &c : def->columns) {
-        if (c.type == ColType::Blob)
-            continue;
         columns << dialect.quoteIdentifier(c.name);
         read << &c;
     }
@@ -102,7 +101,17 @@ TFieldValues TRowChange::read() const
     if (q.next()) {
         for (int i = 0; i < read.size(); ++i) {
             QVariant v = q.value(i);
-            if (read.at(i)->type == ColType::Boolean && !v.isNull())
+            if (read.at(i)->type == ColType::Blob) {
+                // Only the size is shown; the digest tells a replaced
+                // picture of the same size.
+                const QByteArray bytes = v.toByteArray();
+                if (v.isNull() || bytes.isEmpty()) {
+                    v = QVariant();
+                } else {
+                    digests->insert(read.at(i)->name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+                    v = ValueText(bytes);
+                }
+            } else if (read.at(i)->type == ColType::Boolean && !v.isNull())
                 v = v.toInt() != 0;
             else if (read.at(i)->type == ColType::DateTime && !v.isNull() && v.metaType().id() == QMetaType::QString)
                 v = TDialect::parseDateTime(v.toString());
@@ -117,7 +126,8 @@ int TRowChange::Record(const QString &month)
 {
     if (!gEnabled)
         return 0;
-    const TFieldValues after = read();
+    QHash<QString, QByteArray> afterDigests;
+    const TFieldValues after = read(&afterDigests);
     if (m_empId == 0) {
         const TFieldValues &row = after.isEmpty() ? m_before : after;
         for (const auto &[name, value] : row) {
@@ -157,7 +167,29 @@ int TRowChange::Record(const QString &month)
             ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
         return qMax(n, 1);
     }
-    const int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), shown(after), month);
+    int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), shown(after), month);
+    // A picture replaced by one of the same size: the sizes alone do not
+    // show it.
+    for (auto it = afterDigests.cbegin(); action == kEdit && it != afterDigests.cend(); ++it) {
+        const QByteArray was = m_beforeDigests.value(it.key());
+        if (was.isEmpty() || was == it.value())
+            continue;
+        QString size;
+        for (const auto &[name, value] : after) {
+            if (name == it.key())
+                size = value.toString();
+        }
+        QString oldSize;
+        for (const auto &[name, value] : m_before) {
+            if (name == it.key())
+                oldSize = value.toString();
+        }
+        if (oldSize != size)
+            continue;   // recorded above
+        ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, m_captions.value(it.key().toLower(), it.key()),
+                                      oldSize, size, month});
+        ++n;
+    }
     if (n == 0 && action == kAdd) {
         ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
         return 1;

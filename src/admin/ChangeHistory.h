@@ -65,7 +65,9 @@ int RecordFields(const QString &action, const QString &table, const QString &key
 // change (it reads the row as stored, inside the transaction), Record()
 // after it writes "新增" rows for a row that is new (every field with a
 // value), "删除" rows for a row that is gone (every field that had one) and
-// "修改" rows for the fields that differ.  Binary columns are left out.
+// "修改" rows for the fields that differ.  A binary column (a picture) is
+// recorded by its size, "(N 字节)", never by its bytes; a picture replaced
+// by another of the same size still leaves its row.
 class TRowChange {
 public:
     // key may be 0 (or null) for a row about to be inserted: SetKey then
@@ -80,7 +82,9 @@ public:
     int Record(const QString &month = QString());
 
 private:
-    TFieldValues read() const;
+    // The row's values; binary columns as their size, with a digest of
+    // their bytes in *digests (by column name).
+    TFieldValues read(QHash<QString, QByteArray> *digests) const;
 
     QString m_table;
     QString m_keyColumn;
@@ -88,6 +92,7 @@ private:
     int m_empId;
     QHash<QString, QString> m_captions;
     TFieldValues m_before;
+    QHash<QString, QByteArray> m_beforeDigests;
 };
 
 // A stored row named by table, key column and key.
@@ -97,6 +102,8 @@ struct RRowRef {
     QVariant Key;
     // The key of a row the change inserts: read once the change is done.
     const int *KeyAfter = nullptr;
+    // The fields' names as shown (see TRowChange::SetCaptions).
+    QHash<QString, QString> Captions = {};
 };
 
 // Runs fn in a transaction and records what it changed in the given rows
@@ -107,8 +114,10 @@ auto Tracked(const QList<RRowRef> &rows, Fn &&fn) -> decltype(fn())
     return InTransaction([&] {
         std::vector<TRowChange> changes;
         changes.reserve(size_t(rows.size()));
-        for (const RRowRef &r : rows)
+        for (const RRowRef &r : rows) {
             changes.emplace_back(r.Table, r.KeyColumn, r.Key);
+            changes.back().SetCaptions(r.Captions);
+        }
         auto record = [&] {
             for (size_t i = 0; i < changes.size(); ++i) {
                 if (const int *key = rows.at(qsizetype(i)).KeyAfter)

@@ -27,10 +27,14 @@ public:
     // new row in the database and in the cache at once.
     void SetListByLabel(const QString &label, const QString &text);
     // Writes the list of the key, creating its row when there is none; true
-    // when one row was written.
+    // when one row was written.  The change history gets a row for each
+    // entry added, changed or removed, under the list's name.
     bool WriteList(int key, const QString &text);
-    // Writes every cached list, in order.
+    // Writes every cached list, in order, in one transaction.
     void SaveAll();
+    // The index-addressed lists the options offer, with their names as
+    // shown (the relabelled ones as currently set).
+    static QList<QPair<int, QString>> NamedLists();
 
     // The number of lists.  Setting a larger count appends empty lists with
     // the next keys; it never removes any.
@@ -49,6 +53,9 @@ public:
 
 private:
     void moveTo(int index);
+    // The list's name as the history shows it: its label, else its name
+    // among NamedLists, else "下拉选项列表 <key>".
+    QString listName(int key);
     bool locateLabel(const QString &label);
     int appendRow(const QString &label, const QVariant &list, const QString &insertSql);
 

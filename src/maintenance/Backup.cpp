@@ -17,6 +17,7 @@
 #include "personnel/ViewRights.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -456,30 +458,72 @@ const QStringList &historyColumns()
     return columns;
 }
 
-struct THistoryRow {
-    int Id;
-    QVariantList Values;
-};
+// The history as it stood before a restore, kept in a temporary file: read
+// from the database and written back a chunk of rows at a time, so that a
+// long history is never held in memory whole.
+class THistorySpool {
+public:
+    static constexpr int kChunk = 1000;
 
-QList<THistoryRow> readHistory()
-{
-    QList<THistoryRow> rows;
-    QSqlQuery q = gDatabase->RunQuery(
-        QStringLiteral("select Id, %1 from changelog order by Id").arg(historyColumns().join(QStringLiteral(", "))), {});
-    while (q.next()) {
-        THistoryRow row{q.value(0).toInt(), {}};
-        for (int c = 1; c <= historyColumns().size(); ++c)
-            row.Values << q.value(c);
-        rows << row;
+    void Take()
+    {
+        if (!m_file.open())
+            fail(QStringLiteral("无法建立临时文件, 没有恢复: %1").arg(m_file.errorString()));
+        QDataStream out(&m_file);
+        const QString select = QStringLiteral("select Id, %1 from changelog where Id>:After order by Id limit %2")
+                                   .arg(historyColumns().join(QStringLiteral(", ")))
+                                   .arg(kChunk);
+        QVariant after = std::numeric_limits<int>::min();
+        for (int read = kChunk; read == kChunk;) {
+            read = 0;
+            QSqlQuery q = gDatabase->RunQuery(select, {DBParam(QStringLiteral("After"), after)});
+            while (q.next()) {
+                after = q.value(0);
+                out << q.value(0).toInt();
+                for (int c = 1; c <= historyColumns().size(); ++c)
+                    out << q.value(c);
+                ++read;
+            }
+            q.finish();
+            m_rows += read;
+        }
+        if (out.status() != QDataStream::Ok || !m_file.flush())
+            fail(QStringLiteral("无法写入临时文件, 没有恢复: %1").arg(m_file.errorString()));
     }
-    q.finish();
-    return rows;
-}
+
+    // fn(id, values) for every row taken, in key order.
+    template <typename Fn>
+    void ForEach(Fn &&fn)
+    {
+        m_file.seek(0);
+        QDataStream in(&m_file);
+        QVariantList values;
+        for (qint64 i = 0; i < m_rows; ++i) {
+            int id = 0;
+            in >> id;
+            values.clear();
+            for (int c = 0; c < historyColumns().size(); ++c) {
+                QVariant v;
+                in >> v;
+                values << v;
+            }
+            if (in.status() != QDataStream::Ok)
+                fail(QStringLiteral("无法读取临时文件中的修改记录."));
+            fn(id, values);
+        }
+    }
+
+    qint64 Rows() const { return m_rows; }
+
+private:
+    QTemporaryFile m_file;
+    qint64 m_rows = 0;
+};
 
 // The history written after the backup was made (the rows past the
 // backup's last one) is added to the restored history, then the restore
 // itself.
-void carryHistoryOver(const QList<THistoryRow> &before, const QString &file, const QString &login)
+void carryHistoryOver(THistorySpool &before, const QString &file, const QString &login)
 {
     InTransaction([&] {
         const int last = gDatabase->Scalar(QStringLiteral("select max(Id) from changelog")).toInt();
@@ -488,14 +532,14 @@ void carryHistoryOver(const QList<THistoryRow> &before, const QString &file, con
             marks << QLatin1Char(':') + c;
         const QString insert = QStringLiteral("insert into changelog(%1) values(%2)")
                                    .arg(historyColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        for (const THistoryRow &row : before) {
-            if (row.Id <= last)
-                continue;
+        before.ForEach([&](int id, const QVariantList &values) {
+            if (id <= last)
+                return;
             TDBParameters params;
             for (int c = 0; c < historyColumns().size(); ++c)
-                params << DBParam(historyColumns().at(c), row.Values.at(c));
+                params << DBParam(historyColumns().at(c), values.at(c));
             gDatabase->ExecSQL(insert, params);
-        }
+        });
         ChangeHistory::Record({ChangeHistory::kRestore, QString(), QString(), 0, QStringLiteral("备份文件"), QString(),
                                QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), QString()},
                               login);
@@ -508,7 +552,8 @@ void RestoreFrom(const QString &file)
     if (!QFileInfo(file).isFile())
         fail(QStringLiteral("备份文件不存在: %1").arg(QDir::toNativeSeparators(file)));
     const QString login = gOperator.LoginId;
-    const QList<THistoryRow> history = readHistory();
+    THistorySpool history;
+    history.Take();
     if (gDatabase->IsSqlServer())
         restoreServer(file);
     else

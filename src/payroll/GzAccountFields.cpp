@@ -37,6 +37,40 @@ std::vector<ItemRow> itemsInOrder(int acountId)
     return rows;
 }
 
+// Moves the item one place up (step -1) or down (+1) among the items in
+// their order; false when it is not among them.
+bool moveAmong(const std::vector<ItemRow> &items, int itemId, int step)
+{
+    int pos = -1;
+    for (int i = 0; i < int(items.size()); ++i) {
+        if (items[size_t(i)].id == itemId)
+            pos = i;
+    }
+    if (pos < 0)
+        return false;
+    const QString set = QStringLiteral("update gz_accountfields set FieldIndex=:FieldIndex where Id=:Id");
+    const int other = pos + step;
+    const ItemRow &me = items[size_t(pos)];
+    if (other < 0 || other >= int(items.size())) {
+        // First up or last down: stays where it is.
+        gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), me.index + step), DBParam(QStringLiteral("Id"), me.id)});
+        return true;
+    }
+    const ItemRow &neighbour = items[size_t(other)];
+    if (me.index != neighbour.index) {
+        gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), neighbour.index), DBParam(QStringLiteral("Id"), me.id)});
+        gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), me.index), DBParam(QStringLiteral("Id"), neighbour.id)});
+        return true;
+    }
+    // Equal indexes, ordered by Id: number the whole set afresh in the new
+    // order so that the swap shows.
+    std::vector<ItemRow> order = items;
+    std::swap(order[size_t(pos)], order[size_t(other)]);
+    for (int i = 0; i < int(order.size()); ++i)
+        gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), i + 1), DBParam(QStringLiteral("Id"), order[size_t(i)].id)});
+    return true;
+}
+
 QString accountTable(int acountId)
 {
     QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select Acountable from gz_account where Id=:Id"),
@@ -297,33 +331,17 @@ bool TgzAccountfieldsSet::move(const RgzAccountfield &r, int step)
 {
     return InTransaction([&] {
         const std::vector<ItemRow> items = itemsInOrder(r.AcountId);
-        int pos = -1;
-        for (int i = 0; i < int(items.size()); ++i) {
-            if (items[size_t(i)].id == r.Id)
-                pos = i;
-        }
-        if (pos < 0)
+        if (!moveAmong(items, r.Id, step))
             return false;
-        const QString set = QStringLiteral("update gz_accountfields set FieldIndex=:FieldIndex where Id=:Id");
-        const int other = pos + step;
-        const ItemRow &me = items[size_t(pos)];
-        if (other < 0 || other >= int(items.size())) {
-            // First up or last down: stays where it is.
-            gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), me.index + step), DBParam(QStringLiteral("Id"), me.id)});
-            return true;
-        }
-        const ItemRow &neighbour = items[size_t(other)];
-        if (me.index != neighbour.index) {
-            gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), neighbour.index), DBParam(QStringLiteral("Id"), me.id)});
-            gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), me.index), DBParam(QStringLiteral("Id"), neighbour.id)});
-            return true;
-        }
-        // Equal indexes, ordered by Id: number the whole set afresh in the
-        // new order so that the swap shows.
-        std::vector<ItemRow> order = items;
-        std::swap(order[size_t(pos)], order[size_t(other)]);
-        for (int i = 0; i < int(order.size()); ++i) {
-            gDatabase->ExecSQL(set, {DBParam(QStringLiteral("FieldIndex"), i + 1), DBParam(QStringLiteral("Id"), order[size_t(i)].id)});
+        // Each item whose place changed: its old and new place.
+        const std::vector<ItemRow> after = itemsInOrder(r.AcountId);
+        for (const ItemRow &now : after) {
+            for (const ItemRow &was : items) {
+                if (was.id == now.id && was.index != now.index) {
+                    ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("gz_accountfields"), QString::number(now.id), 0,
+                                           QStringLiteral("计算顺序"), QString::number(was.index), QString::number(now.index), QString()});
+                }
+            }
         }
         return true;
     });

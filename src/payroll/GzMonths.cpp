@@ -424,6 +424,14 @@ int TgzMonthSet::CopyMonthValues(const RGzMonth &source, const RGzMonth &target)
                 written += gDatabase->ExecSQL(update, params);
             }
         }
+        // One row for the copy, not one per value: which month the values
+        // came from and how many rows took them.
+        if (written > 0) {
+            RecordHistory(ChangeHistory::kEdit, target, QStringLiteral("复制数据"), QString(),
+                          QStringLiteral("从 %1 复制 %2 条工资记录")
+                              .arg(ChangeHistory::MonthText(source.YearX, source.MonthX))
+                              .arg(written));
+        }
         return written;
     });
 }

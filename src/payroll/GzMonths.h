@@ -98,7 +98,8 @@ public:
     // target sheet takes the stored item values of the same employee's row
     // in the source's year and month (any sheet, the earliest).  Only the
     // target sheet is written; the piece-rate wage, gross total and net pay
-    // are not copied.  Returns the number of rows written.
+    // are not copied.  Returns the number of rows written.  The history
+    // gets one row for the copy, naming the source month and the count.
     static int CopyMonthValues(const RGzMonth &source, const RGzMonth &target);
     // Its rows in every account set's table, its employee-months, then the
     // sheet; in a transaction of its own when ownTransaction is set.

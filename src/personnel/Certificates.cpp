@@ -47,7 +47,16 @@ TCertificateSet::TCertificateSet()
     AddField(TDateTimeField, QStringLiteral("ValidateFrom"), 0, true, S("生效日期"));
     AddField(TDateTimeField, QStringLiteral("ValidateTo"), 0, true, S("失效日期"));
     AddField(TMemoField, QStringLiteral("Notes"), 0, true, S("备注"));
-    AddField(TBlobField, QStringLiteral("CertImage"), 0, false, QStringLiteral("CertImage"));
+    AddField(TBlobField, QStringLiteral("CertImage"), 0, false, S("扫描件"));
+}
+
+ChangeHistory::RRowRef TCertificateSet::historyRow(int id, const int *idAfter) const
+{
+    // The history names the fields by their captions; the scan by its size.
+    QHash<QString, QString> captions;
+    for (const TField *f : DataSet()->Fields())
+        captions.insert(f->FieldName().toLower(), f->DisplayLabel());
+    return {QStringLiteral("certificates"), QStringLiteral("Id"), id, idAfter, captions};
 }
 
 int TCertificateSet::Search()
@@ -130,7 +139,7 @@ void TCertificateSet::SetRecord(const RCertificate &r)
 
 bool TCertificateSet::SaveCertificate(RCertificate &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("certificates"), QStringLiteral("Id"), r.Id, &r.Id}}, [&]() -> bool {
+    return ChangeHistory::Tracked({historyRow(r.Id, &r.Id)}, [&]() -> bool {
         TDataSet *ds = DataSet();
         if (!ds->Active())
             return false;
@@ -190,7 +199,10 @@ bool TCertificateSet::RemoveCurrent()
     if (!ds->Active() || ds->IsEmpty())
         return false;
     const int id = integer(*this, QStringLiteral("Id"));
-    if (gDatabase->ExecSQL(QStringLiteral("delete from certificates where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) != 1)
+    const bool deleted = ChangeHistory::Tracked({historyRow(id)}, [&] {
+        return gDatabase->ExecSQL(QStringLiteral("delete from certificates where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    });
+    if (!deleted)
         return false;
     ds->Delete();
     return true;

@@ -2,6 +2,7 @@
 // Certificates and licences of the employees, with their validity and an
 // optional scan, and the register's filter with its validity reminders.
 
+#include "admin/ChangeHistory.h"
 #include "data/RecordSet.h"
 #include "personnel/Pictures.h"
 
@@ -60,5 +61,8 @@ public:
     static QString CertNames();
 
 private:
+    // A certificate's row as the change history records it.
+    ChangeHistory::RRowRef historyRow(int id, const int *idAfter = nullptr) const;
+
     TCertificateWhere m_where;
 };

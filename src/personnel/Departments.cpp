@@ -1,5 +1,6 @@
 #include "personnel/Departments.h"
 
+#include "admin/ChangeHistory.h"
 #include "data/DataClass.h"
 #include "data/Errors.h"
 
@@ -157,8 +158,11 @@ bool TDepartmentSet::AddDepartment(RDepartment &r)
         }
         code = parent + (highest.isEmpty() ? QStringLiteral("00") : NextChildSuffix(highest));
         id = NextKey(QStringLiteral("department"));
+        ChangeHistory::TRowChange history(QStringLiteral("department"), QStringLiteral("Id"), 0);
+        history.SetCaptions(historyCaptions());
+        int inserted = 0;
         try {
-            return gDatabase->ExecSQL(
+            inserted = gDatabase->ExecSQL(
                 QStringLiteral("insert into department(Code,Name,Manager,Tel,Fax,Address,[Note], Id)"
                                "values(:Code,:Name,:Manager,:Tel,:Fax,:Address,:Note,:Id)"),
                 {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), r.Name),
@@ -170,6 +174,9 @@ bool TDepartmentSet::AddDepartment(RDepartment &r)
                 throw;
             throw EError(QStringLiteral("部门编码 %1 已经被其他用户使用,请重新保存.").arg(code));
         }
+        history.SetKey(id);
+        history.Record();
+        return inserted;
     });
     if (rows == 1) {
         r.Code = code;
@@ -179,15 +186,29 @@ bool TDepartmentSet::AddDepartment(RDepartment &r)
     return rows == 1;
 }
 
+QHash<QString, QString> TDepartmentSet::historyCaptions() const
+{
+    QHash<QString, QString> captions;
+    for (const TField *f : m_dataSet.Fields())
+        captions.insert(f->FieldName().toLower(), f->DisplayLabel());
+    return captions;
+}
+
 bool TDepartmentSet::UpdateDepartment(const RDepartment &r)
 {
-    const int rows = gDatabase->ExecSQL(
-        QStringLiteral("update department set Name=:Name, Manager=:Manager, Tel=:Tel, Fax=:Fax, Address=:Address, "
-                       "[Note]=:Note where Code=:Code"),
-        {DBParam(QStringLiteral("Name"), r.Name), DBParam(QStringLiteral("Manager"), r.Manager),
-         DBParam(QStringLiteral("Tel"), r.Tel), DBParam(QStringLiteral("Fax"), r.Fax),
-         DBParam(QStringLiteral("Address"), r.Address), DBParam(QStringLiteral("Note"), r.Note),
-         DBParam(QStringLiteral("Code"), r.Code)});
+    const QVariant id = gDatabase->Scalar(QStringLiteral("select Id from department where Code=:Code"),
+                                          {DBParam(QStringLiteral("Code"), r.Code)});
+    ChangeHistory::RRowRef row{QStringLiteral("department"), QStringLiteral("Id"), id.isValid() ? id : QVariant(0)};
+    row.Captions = historyCaptions();
+    const int rows = ChangeHistory::Tracked({row}, [&] {
+        return gDatabase->ExecSQL(
+            QStringLiteral("update department set Name=:Name, Manager=:Manager, Tel=:Tel, Fax=:Fax, Address=:Address, "
+                           "[Note]=:Note where Code=:Code"),
+            {DBParam(QStringLiteral("Name"), r.Name), DBParam(QStringLiteral("Manager"), r.Manager),
+             DBParam(QStringLiteral("Tel"), r.Tel), DBParam(QStringLiteral("Fax"), r.Fax),
+             DBParam(QStringLiteral("Address"), r.Address), DBParam(QStringLiteral("Note"), r.Note),
+             DBParam(QStringLiteral("Code"), r.Code)});
+    });
     Load();
     return rows == 1;
 }
@@ -229,8 +250,27 @@ bool TDepartmentSet::DeleteDepartment(const QString &code)
     const QString pattern = code + QLatin1Char('%');
     const int rows = InTransaction([&] {
         checkNotReferenced(pattern, code);
-        return gDatabase->ExecSQL(QStringLiteral("delete from department where Code like :Code"),
-                                  {DBParam(QStringLiteral("Code"), pattern)});
+        // Each department of the subtree leaves its rows, as any record
+        // deleted.
+        std::vector<ChangeHistory::TRowChange> history;
+        {
+            QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select Id from department where Code like :Code order by Code"),
+                                              {DBParam(QStringLiteral("Code"), pattern)});
+            QList<int> ids;
+            while (q.next())
+                ids << q.value(0).toInt();
+            q.finish();
+            const QHash<QString, QString> captions = historyCaptions();
+            for (int id : std::as_const(ids)) {
+                history.emplace_back(QStringLiteral("department"), QStringLiteral("Id"), id);
+                history.back().SetCaptions(captions);
+            }
+        }
+        const int deleted = gDatabase->ExecSQL(QStringLiteral("delete from department where Code like :Code"),
+                                               {DBParam(QStringLiteral("Code"), pattern)});
+        for (ChangeHistory::TRowChange &change : history)
+            change.Record();
+        return deleted;
     });
     Load();
     return rows > 0;

@@ -69,6 +69,8 @@ public:
 
 private:
     void checkNotReferenced(const QString &pattern, const QString &code);
+    // The history's names of the department's columns: the field captions.
+    QHash<QString, QString> historyCaptions() const;
 
     TField *m_id;
     TField *m_code;

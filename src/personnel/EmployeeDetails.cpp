@@ -1,9 +1,30 @@
 #include "personnel/EmployeeDetails.h"
 
+#include "admin/ChangeHistory.h"
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
 
 using namespace EmpRows;
+
+namespace {
+
+// The pictures' rows as the change history names their fields; the
+// pictures themselves are recorded by their size.
+ChangeHistory::RRowRef photoRow(int empId)
+{
+    return {QStringLiteral("photo"), QStringLiteral("EmpId"), empId, nullptr,
+            {{QStringLiteral("photo"), QStringLiteral("照片")}, {QStringLiteral("ext"), QStringLiteral("照片格式")}}};
+}
+
+ChangeHistory::RRowRef imageRow(const QVariant &id, const int *idAfter = nullptr)
+{
+    return {QStringLiteral("empimages"), QStringLiteral("Id"), id, idAfter,
+            {{QStringLiteral("photo"), QStringLiteral("图片")},
+             {QStringLiteral("subject"), QStringLiteral("图片名称")},
+             {QStringLiteral("ext"), QStringLiteral("图片格式")}}};
+}
+
+} // namespace
 
 // ============================================================================
 // Photograph
@@ -36,7 +57,8 @@ bool TPhotoSet::SavePhoto(int empId, const TStoredPicture &picture)
 {
     const TDBParameters key = {DBParam(QStringLiteral("EmpId"), empId)};
     if (picture.IsEmpty()) {
-        gDatabase->Execute(QStringLiteral("delete from photo where EmpId=:EmpId"), key);
+        ChangeHistory::Tracked({photoRow(empId)},
+                               [&] { gDatabase->Execute(QStringLiteral("delete from photo where EmpId=:EmpId"), key); });
         return true;
     }
     const QByteArray bytes = picture.JpegBytes();
@@ -44,11 +66,13 @@ bool TPhotoSet::SavePhoto(int empId, const TStoredPicture &picture)
         return false;
     const TDBParameters p = {DBParam(QStringLiteral("EmpId"), empId), DBParam(QStringLiteral("Ext"), QStringLiteral(".jpg"))};
     const TxDBParameters blob = {DBBlobParam(QStringLiteral("Photo"), bytes)};
-    if (!exists(QStringLiteral("select EmpId from photo where EmpId=:EmpId"), key)) {
-        return gDatabase->ExecSQL(QStringLiteral("insert into photo(EmpId, Ext, Photo) values (:EmpId, :Ext, :Photo)"), p, blob)
-            == 1;
-    }
-    return gDatabase->ExecSQL(QStringLiteral("update photo set Ext=:Ext, Photo=:Photo where EmpId=:EmpId"), p, blob) == 1;
+    return ChangeHistory::Tracked({photoRow(empId)}, [&] {
+        if (!exists(QStringLiteral("select EmpId from photo where EmpId=:EmpId"), key)) {
+            return gDatabase->ExecSQL(QStringLiteral("insert into photo(EmpId, Ext, Photo) values (:EmpId, :Ext, :Photo)"), p, blob)
+                == 1;
+        }
+        return gDatabase->ExecSQL(QStringLiteral("update photo set Ext=:Ext, Photo=:Photo where EmpId=:EmpId"), p, blob) == 1;
+    });
 }
 
 // ============================================================================
@@ -113,7 +137,7 @@ bool TEmpimgSet::AddImage(REmpimg &r)
     if (bytes.isEmpty())
         return false;
     int key = 0;
-    const int rows = InTransaction([&] {
+    const int rows = ChangeHistory::Tracked({imageRow(0, &key)}, [&] {
         const int id = NextKey(QStringLiteral("empimages"));
         const int n = gDatabase->ExecSQL(
             QStringLiteral("insert into empimages(EmpId, Subject, Ext, Photo, Id)values(:EmpId, :Subject, :Ext, :Photo, :Id)"),
@@ -135,11 +159,13 @@ bool TEmpimgSet::UpdateImage(REmpimg &r)
     const auto [bytes, ext] = storedForm(r);
     if (bytes.isEmpty())
         return false;
-    const int rows = gDatabase->ExecSQL(
-        QStringLiteral("update empimages set EmpId=:EmpId, Subject=:Subject, Ext=:Ext, Photo=:Photo where Id=:Id"),
-        {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("Subject"), r.Subject),
-         DBParam(QStringLiteral("Ext"), ext), DBParam(QStringLiteral("Id"), r.Id)},
-        {DBBlobParam(QStringLiteral("Photo"), bytes)});
+    const int rows = ChangeHistory::Tracked({imageRow(r.Id)}, [&] {
+        return gDatabase->ExecSQL(
+            QStringLiteral("update empimages set EmpId=:EmpId, Subject=:Subject, Ext=:Ext, Photo=:Photo where Id=:Id"),
+            {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("Subject"), r.Subject),
+             DBParam(QStringLiteral("Ext"), ext), DBParam(QStringLiteral("Id"), r.Id)},
+            {DBBlobParam(QStringLiteral("Photo"), bytes)});
+    });
     if (rows == 1)
         r.Ext = ext;
     return rows == 1;
@@ -147,12 +173,16 @@ bool TEmpimgSet::UpdateImage(REmpimg &r)
 
 bool TEmpimgSet::RenameImage(const REmpimg &r)
 {
-    return gDatabase->ExecSQL(QStringLiteral("update empimages set Subject=:Subject where Id=:Id"),
-                              {DBParam(QStringLiteral("Subject"), r.Subject), DBParam(QStringLiteral("Id"), r.Id)})
-        == 1;
+    return ChangeHistory::Tracked({imageRow(r.Id)}, [&] {
+        return gDatabase->ExecSQL(QStringLiteral("update empimages set Subject=:Subject where Id=:Id"),
+                                  {DBParam(QStringLiteral("Subject"), r.Subject), DBParam(QStringLiteral("Id"), r.Id)})
+            == 1;
+    });
 }
 
 bool TEmpimgSet::RemoveImage(const REmpimg &r)
 {
-    return gDatabase->ExecSQL(QStringLiteral("delete from empimages where Id=:Id"), {DBParam(QStringLiteral("Id"), r.Id)}) == 1;
+    return ChangeHistory::Tracked({imageRow(r.Id)}, [&] {
+        return gDatabase->ExecSQL(QStringLiteral("delete from empimages where Id=:Id"), {DBParam(QStringLiteral("Id"), r.Id)}) == 1;
+    });
 }

@@ -173,29 +173,31 @@ bool TEmployeeImporter::SaveImported()
                 ds->SetRecNo(row);
                 REmployee r = m_staging.AsEmployee();
                 r.Id = 0;
-                TEmployeeSet::StoreEmployee(r);
-                // The columns the profile save does not write.
-                needOne(gDatabase->ExecSQL(
-                            QStringLiteral("update employee set Degree=:Degree, Milivice=:Milivice, Stature=:Stature, "
-                                           "Bloodtype=:Bloodtype, Religion=:Religion, School=:School, "
-                                           "GraduateDate=:GraduateDate, Specialty=:Specialty, OtherNote=:OtherNote "
-                                           "where Id=:Id"),
-                            {DBParam(QStringLiteral("Degree"), r.Degree), DBParam(QStringLiteral("Milivice"), r.Milivice),
-                             DBParam(QStringLiteral("Stature"), m_staging.StatureFld()->IsNull() ? QVariant() : QVariant(r.Stature)),
-                             DBParam(QStringLiteral("Bloodtype"), r.Bloodtype),
-                             DBParam(QStringLiteral("Religion"), r.Religion), DBParam(QStringLiteral("School"), r.School),
-                             DBParam(QStringLiteral("GraduateDate"), orNull(r.GraduateDate)),
-                             DBParam(QStringLiteral("Specialty"), r.Specialty),
-                             DBParam(QStringLiteral("OtherNote"), r.OtherNote), DBParam(QStringLiteral("Id"), r.Id)}),
-                        kNoValidFlagText);
-                needOne(gDatabase->ExecSQL(
-                            QStringLiteral("update empjoin set ComeFrom=:ComeFrom, EmployType=:EmployType, BankId=:BankId, "
-                                           "YangBaoId=:YangBaoId, YiBaoId=:YiBaoId where EmpId=:EmpId"),
-                            {DBParam(QStringLiteral("ComeFrom"), r.ComeFrom),
-                             DBParam(QStringLiteral("EmployType"), r.EmployType),
-                             DBParam(QStringLiteral("BankId"), r.BankId), DBParam(QStringLiteral("YangBaoId"), r.YangBaoId),
-                             DBParam(QStringLiteral("YiBaoId"), r.YiBaoId), DBParam(QStringLiteral("EmpId"), r.Id)}),
-                        kNoValidFlagText);
+                // The columns the profile save does not write, recorded in
+                // the new employee's history with the others.
+                TEmployeeSet::StoreEmployee(r, [&](int id) {
+                    needOne(gDatabase->ExecSQL(
+                                QStringLiteral("update employee set Degree=:Degree, Milivice=:Milivice, Stature=:Stature, "
+                                               "Bloodtype=:Bloodtype, Religion=:Religion, School=:School, "
+                                               "GraduateDate=:GraduateDate, Specialty=:Specialty, OtherNote=:OtherNote "
+                                               "where Id=:Id"),
+                                {DBParam(QStringLiteral("Degree"), r.Degree), DBParam(QStringLiteral("Milivice"), r.Milivice),
+                                 DBParam(QStringLiteral("Stature"), m_staging.StatureFld()->IsNull() ? QVariant() : QVariant(r.Stature)),
+                                 DBParam(QStringLiteral("Bloodtype"), r.Bloodtype),
+                                 DBParam(QStringLiteral("Religion"), r.Religion), DBParam(QStringLiteral("School"), r.School),
+                                 DBParam(QStringLiteral("GraduateDate"), orNull(r.GraduateDate)),
+                                 DBParam(QStringLiteral("Specialty"), r.Specialty),
+                                 DBParam(QStringLiteral("OtherNote"), r.OtherNote), DBParam(QStringLiteral("Id"), id)}),
+                            kNoValidFlagText);
+                    needOne(gDatabase->ExecSQL(
+                                QStringLiteral("update empjoin set ComeFrom=:ComeFrom, EmployType=:EmployType, BankId=:BankId, "
+                                               "YangBaoId=:YangBaoId, YiBaoId=:YiBaoId where EmpId=:EmpId"),
+                                {DBParam(QStringLiteral("ComeFrom"), r.ComeFrom),
+                                 DBParam(QStringLiteral("EmployType"), r.EmployType),
+                                 DBParam(QStringLiteral("BankId"), r.BankId), DBParam(QStringLiteral("YangBaoId"), r.YangBaoId),
+                                 DBParam(QStringLiteral("YiBaoId"), r.YiBaoId), DBParam(QStringLiteral("EmpId"), id)}),
+                            kNoValidFlagText);
+                });
             }
             ChangeHistory::Record({ChangeHistory::kImport, QStringLiteral("employee"), QString(), 0, QString(), QString(),
                                    QStringLiteral("%1 条记录").arg(ds->RecordCount()), QString()});

@@ -46,7 +46,7 @@ bool allOrNothing(Fn &&fn)
 
 bool TEmployeeSet::SaveLeaving(REmpback &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId, &r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId, &r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         gOperator.CheckRight(kRightLeavingEdit);
         if (r.JoutId > 0) {
             TDBParameters p = leavingParams(r);
@@ -79,7 +79,7 @@ bool TEmployeeSet::SaveLeaving(REmpback &r)
 
 bool TEmployeeSet::CancelLeaving(const REmpback &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         gOperator.CheckRight(kRightLeavingDelete);
         return allOrNothing([&] {
             const TDBParameters p = {DBParam(QStringLiteral("JoutId"), r.JoutId)};
@@ -91,7 +91,7 @@ bool TEmployeeSet::CancelLeaving(const REmpback &r)
 
 bool TEmployeeSet::SaveReturn(REmpback &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("Backdate"), orNull(r.Backdate)),
                                  DBParam(QStringLiteral("BackDeptId"), orNull(r.BackDeptId)),
                                  DBParam(QStringLiteral("BackDuty"), r.BackDuty),
@@ -123,7 +123,7 @@ bool TEmployeeSet::SaveReturn(REmpback &r)
 
 bool TEmployeeSet::SaveHireInfo(const REmpjoin &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("Code"), r.Code), DBParam(QStringLiteral("JoinDate"), orNull(r.Joindate)),
                                  DBParam(QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)),
                                  DBParam(QStringLiteral("JoinDuty"), r.JoinDuty),

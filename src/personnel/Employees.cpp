@@ -482,7 +482,32 @@ int TEmployeeSet::NewEmployeeKey()
     throw EError(QStringLiteral("无法分配新的职员编号."));
 }
 
-void TEmployeeSet::StoreEmployee(REmployee &r)
+QHash<QString, QString> TEmployeeSet::HistoryCaptions()
+{
+    // Built from the data set's fields once for each state of the
+    // configurable captions.
+    static QString builtFor;
+    static QHash<QString, QString> captions;
+    const TFieldCaptions &cap = gFieldCaptions;
+    QStringList state{cap.Code, cap.Duty, cap.Party, cap.EmployType};
+    for (const QString &s : cap.S)
+        state << s;
+    for (const QString &s : cap.F)
+        state << s;
+    for (const QString &s : cap.D)
+        state << s;
+    const QString key = state.join(QChar(0));
+    if (captions.isEmpty() || key != builtFor) {
+        captions.clear();
+        TEmployeeSet set;
+        for (const TField *f : set.DataSet()->Fields())
+            captions.insert(f->FieldName().toLower(), f->DisplayLabel());
+        builtFor = key;
+    }
+    return captions;
+}
+
+void TEmployeeSet::StoreEmployee(REmployee &r, const std::function<void(int id)> &alsoWrite)
 {
     // The key reaches the record only after the commit: a failed save
     // leaves a new record new.
@@ -578,9 +603,13 @@ void TEmployeeSet::StoreEmployee(REmployee &r)
                 needOne(gDatabase->ExecSQL(QStringLiteral("update emptrials set TestDate=:TestDate where EmpId=:EmpId"), trial),
                         kNoValidFlagText);
             }
+            if (alsoWrite)
+                alsoWrite(id);
+            const QHash<QString, QString> captions = HistoryCaptions();
             for (ChangeHistory::TRowChange *row : {&personRow, &joinRow, &trialRow}) {
                 row->SetKey(id);
                 row->SetEmpId(id);
+                row->SetCaptions(captions);
                 row->Record();
             }
         });
@@ -611,7 +640,7 @@ bool TEmployeeSet::SaveExtraFields(const REmployee &r)
         p << DBParam(QStringLiteral("F%1").arg(i + 1), orNull(r.F[i]));
         p << DBParam(QStringLiteral("D%1").arg(i + 1), orNull(r.D[i]));
     }
-    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id}}, [&] {
+    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id, nullptr, TEmployeeSet::HistoryCaptions()}}, [&] {
         return gDatabase->ExecSQL(QStringLiteral("update Employee set OtherNote=:OtherNote, S1=:S1, S2=:S2, S3=:S3, S4=:S4, "
                                                  "S5=:S5, S6=:S6, S7=:S7, S8=:S8,S9=:S9, S10=:S10, S11=:S11, S12=:S12, "
                                                  "F1=:F1, F2=:F2, F3=:F3, D1=:D1, D2=:D2, D3=:D3 where Id=:Id"),
@@ -622,8 +651,8 @@ bool TEmployeeSet::SaveExtraFields(const REmployee &r)
 
 bool TEmployeeSet::SaveOtherInfo(const REmployee &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id},
-                                   {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.Id}},
+    return ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), r.Id, nullptr, TEmployeeSet::HistoryCaptions()},
+                                   {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.Id, nullptr, TEmployeeSet::HistoryCaptions()}},
                                   [&] { return saveOtherInfo(r); });
 }
 
@@ -651,7 +680,7 @@ bool TEmployeeSet::saveOtherInfo(const REmployee &r)
 
 bool TEmployeeSet::SaveSalaryInfo(const REmpjoin &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}},
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}},
                                   [&] { return saveSalaryInfo(r); });
 }
 
@@ -699,8 +728,8 @@ bool TEmployeeSet::DeleteEmployee(int id)
         "update tooluse set EmpId=null where EmpId=:EmpId",
     };
     try {
-        ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), id},
-                                {QStringLiteral("empjoin"), QStringLiteral("EmpId"), id}}, [&] {
+        ChangeHistory::Tracked({{QStringLiteral("employee"), QStringLiteral("Id"), id, nullptr, TEmployeeSet::HistoryCaptions()},
+                                {QStringLiteral("empjoin"), QStringLiteral("EmpId"), id, nullptr, TEmployeeSet::HistoryCaptions()}}, [&] {
             const TDBParameters p = {DBParam(QStringLiteral("EmpId"), id)};
             for (const char *sql : statements)
                 gDatabase->ExecSQL(QString::fromLatin1(sql), p);

@@ -9,6 +9,10 @@
 #include "personnel/EmployeeRecords.h"
 #include "personnel/EmployeeWhere.h"
 
+#include <QHash>
+
+#include <functional>
+
 class TConditions;
 
 // The text of the editor when a save did not succeed (duplicate code among
@@ -51,8 +55,10 @@ public:
     static bool SaveEmployee(REmployee &r);
     // The same without messages: throws EError (EDbError for database
     // errors, EDuplicateCode for a code already in use).  Joins an enclosing
-    // transaction.
-    static void StoreEmployee(REmployee &r);
+    // transaction.  alsoWrite, when given, writes further columns of the
+    // stored employee (his key passed) before the history of the save is
+    // taken, so that they are recorded with the rest.
+    static void StoreEmployee(REmployee &r, const std::function<void(int id)> &alsoWrite = {});
     static bool SaveExtraFields(const REmployee &r);
     static bool SaveOtherInfo(const REmployee &r);
     static bool SaveSalaryInfo(const REmpjoin &r);
@@ -65,6 +71,12 @@ public:
     // A key for a new employee: above every key ever handed out, also of
     // employees deleted since.  Call inside the inserting transaction.
     static int NewEmployeeKey();
+
+    // The names the change history gives the columns of an employee's rows
+    // (employee, empjoin, emptrials): the captions of this data set's
+    // fields, the configurable ones as currently set; a column without a
+    // field keeps its name.  Keys are lower-case column names.
+    static QHash<QString, QString> HistoryCaptions();
 
     // ---- Movements (EmployeeMoves.cpp) -------------------------------------
     // A new leaving (JoutId 0) or an edit of one (right 22).  A new leaving

@@ -1,6 +1,7 @@
 #include "personnel/Hires.h"
 
 #include "admin/ChangeHistory.h"
+#include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
@@ -83,7 +84,7 @@ REmpjoin TEmpjoinSet::AsData() const
 
 bool TEmpjoinSet::SaveHire(REmpjoin &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         TDataSet *ds = DataSet();
         if (!ds->Active())
             return false;
@@ -146,7 +147,7 @@ bool TEmpjoinSet::SaveHireOf(REmpjoin &r)
 
 bool TEmpjoinSet::RemoveHire(const REmpjoin &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         gOperator.CheckRight(kRightHireDelete);
         return InTransaction([&] {
             return gDatabase->ExecSQL(QStringLiteral("delete from empjoin where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), r.EmpId)})

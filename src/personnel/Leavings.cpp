@@ -1,6 +1,7 @@
 #include "personnel/Leavings.h"
 
 #include "admin/ChangeHistory.h"
+#include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
@@ -147,7 +148,7 @@ void TEmpbackSet::SetAsData(const REmpback &r)
 
 bool TEmpbackSet::CancelReturn(const REmpback &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         // Undoing a return needs the right to delete leavings, whoever asks.
         if (!gOperator.CheckRight(23, false))
             return false;

@@ -1,6 +1,7 @@
 #include "personnel/Transfers.h"
 
 #include "admin/ChangeHistory.h"
+#include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
@@ -132,7 +133,7 @@ void TPostmoveSet::SetAsData(const RPostmove &r)
 
 bool TPostmoveSet::SaveTransfer(RPostmove &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("postmove"), QStringLiteral("Id"), r.Id, &r.Id}, {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("postmove"), QStringLiteral("Id"), r.Id, &r.Id}, {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("MoveDate"), orNull(r.MoveDate)),
                            DBParam(QStringLiteral("DeptId1"), orNull(r.DeptId1)),
                            DBParam(QStringLiteral("DeptId2"), orNull(r.DeptId2)),

@@ -1,6 +1,7 @@
 #include "personnel/Trials.h"
 
 #include "admin/ChangeHistory.h"
+#include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
 #include "data/Conditions.h"
@@ -126,7 +127,7 @@ void TTrialSet::SetAsData(const REmpTrial &r)
 
 bool TTrialSet::SaveTrial(REmpTrial &r)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.EmpId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("TryJob"), r.TryJob),
                                  DBParam(QStringLiteral("TryDate1"), orNull(r.TryDate1)),
                                  DBParam(QStringLiteral("TryDate2"), orNull(r.TryDate2)),
@@ -154,7 +155,7 @@ bool TTrialSet::SaveTrial(REmpTrial &r)
 
 bool TTrialSet::RemoveTrial(int empId)
 {
-    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), empId}}, [&]() -> bool {
+    return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), empId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         return gDatabase->ExecSQL(QStringLiteral("delete from emptrials where EmpId=:EmpId"), {DBParam(QStringLiteral("EmpId"), empId)}) == 1;
     });
 }

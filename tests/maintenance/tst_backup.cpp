@@ -7,6 +7,7 @@
 #include "TestDb.h"
 
 #include "admin/ChangeHistory.h"
+#include "admin/ChangeHistoryBatch.h"
 #include "admin/Operator.h"
 
 #include "admin/Company.h"
@@ -177,6 +178,48 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, QStringList({QStringLiteral("修改|sa|Name|备份前"), QStringLiteral("修改|sa|Name|备份后"),
                                     QStringLiteral("恢复|wang|备份文件|") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())}));
+        gOperator.Clear();
+    }
+
+    // A later history longer than the chunks it is carried over in: every
+    // row, in order, with its values and its empty fields.
+    void restoreCarriesLongHistory()
+    {
+        RecordingSink sink;
+        gOperator.LoginId = QStringLiteral("sa");
+        ChangeHistory::Record({ChangeHistory::kEdit, QStringLiteral("department"), QStringLiteral("1"), 0,
+                               QStringLiteral("Name"), QString(), QStringLiteral("备份前"), QString()});
+        const QString file = m_dir->filePath("long.bak");
+        Backup::BackupTo(file);
+        auto later = [] {
+            TRecordSet rs;
+            rs.Open("select Action, LoginId, RecordKey, EmpId, FieldName, OldValue, NewValue, MonthText, ChangedAt "
+                    "from changelog where TableName='employee' order by Id");
+            QStringList rows;
+            for (rs.First(); !rs.Eof(); rs.Next()) {
+                QStringList parts;
+                for (const TField *f : rs.DataSet()->Fields())
+                    parts << (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+                rows << parts.join('|');
+            }
+            return rows;
+        };
+        // Two and a half chunks of a thousand rows.
+        InTransaction([] {
+            ChangeHistory::TBatch batch;
+            for (int i = 0; i < 2517; ++i) {
+                batch.Add({ChangeHistory::kEdit, QStringLiteral("employee"), QString::number(i), i % 3 ? i : 0,
+                           QStringLiteral("备注"), i % 5 ? QString() : QStringLiteral("旧\r\n值"), QStringLiteral("新%1").arg(i),
+                           i % 2 ? QStringLiteral("2024-05") : QString()});
+            }
+            batch.Flush();
+        });
+        const QStringList before = later();
+        QCOMPARE(before.size(), 2517);
+        Backup::RestoreFrom(file);
+        QCOMPARE(later(), before);
+        QCOMPARE(scalar("select count(*) from changelog where TableName='department'"), 1);
+        QCOMPARE(scalar("select count(*) from changelog where Action='恢复'"), 1);
         gOperator.Clear();
     }
 

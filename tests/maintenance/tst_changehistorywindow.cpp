@@ -96,7 +96,7 @@ private Q_SLOTS:
         frm->edtEmp1->SetEmployeeById(7, QStringLiteral("张三"));
         QTest::mouseClick(frm->btnQuery1, Qt::LeftButton);
         QCOMPARE(gridColumn(grid, "EmpName"), QStringList({QStringLiteral("张三"), QStringLiteral("张三")}));
-        QCOMPARE(gridColumn(grid, "FieldName"), QStringList({QStringLiteral("S1"), QStringLiteral("OtherNote")}));
+        QCOMPARE(gridColumn(grid, "FieldName"), QStringList({QStringLiteral("S1"), QStringLiteral("备注")}));
 
         // A double click shows the whole change.
         QString shown;

@@ -156,6 +156,89 @@ private Q_SLOTS:
         TgzMonthSet::DeleteMonth(m);
         QCOMPARE(history(), QStringList({QStringLiteral("删除|sa|gz_month|1|||六月||2024-06")}));
     }
+
+    // Items moved in the calculation order: the places that changed.
+    void itemOrder()
+    {
+        RecordingSink sink;
+        TgzAccountSet accounts;
+        RgzAccount a;
+        a.AcountName = QStringLiteral("甲");
+        QVERIFY(accounts.SaveAccount(a));
+        TgzAccountfieldsSet fields;
+        QList<RgzAccountfield> items;
+        for (const char *label : {"基本", "岗位", "补贴"}) {
+            RgzAccountfield f;
+            f.AcountId = a.Id;
+            f.FieldLabel = QString::fromUtf8(label);
+            QVERIFY(fields.SaveField(f));
+            items << f;
+        }
+        gDatabase->Execute("delete from changelog");
+        const QString first = QString::number(items.at(0).Id);
+        const QString second = QString::number(items.at(1).Id);
+        const QString third = QString::number(items.at(2).Id);
+        QVERIFY(fields.MoveDown(items.at(0)));
+        QCOMPARE(history(), QStringList({QStringLiteral("修改|sa|gz_accountfields|%1||计算顺序|2|1|").arg(second),
+                                         QStringLiteral("修改|sa|gz_accountfields|%1||计算顺序|1|2|").arg(first)}));
+        gDatabase->Execute("delete from changelog");
+        QVERIFY(fields.MoveUp(items.at(2)));
+        QCOMPARE(history(), QStringList({QStringLiteral("修改|sa|gz_accountfields|%1||计算顺序|3|2|").arg(third),
+                                         QStringLiteral("修改|sa|gz_accountfields|%1||计算顺序|2|3|").arg(first)}));
+        // Not moved without its history.
+        gDatabase->Execute("drop table changelog");
+        QVERIFY_THROWS_EXCEPTION(EError, fields.MoveUp(items.at(2)));
+        QCOMPARE(scalar("select FieldIndex from gz_accountfields where Id=:Id", {DBParam("Id", items.at(2).Id)}).toInt(), 2);
+    }
+
+    // A new sheet is one row; values copied into it from an earlier month
+    // are one more row naming that month, not a row per value.
+    void sheetCreatedAndCopied()
+    {
+        RecordingSink sink;
+        TgzAccountSet accounts;
+        RgzAccount a;
+        a.AcountName = QStringLiteral("甲");
+        QVERIFY(accounts.SaveAccount(a));
+        TgzAccountfieldsSet fields;
+        RgzAccountfield basic;
+        basic.AcountId = a.Id;
+        basic.FieldLabel = QStringLiteral("基本");
+        QVERIFY(fields.SaveField(basic));
+        for (int id = 1; id <= 3; ++id) {
+            gDatabase->Execute("insert into employee(Id, Name) values(:Id, :N)", {DBParam("Id", id), DBParam("N", QStringLiteral("员工%1").arg(id))});
+            gDatabase->Execute("insert into empjoin(EmpId, Code) values(:Id, :C)", {DBParam("Id", id), DBParam("C", QStringLiteral("E%1").arg(id))});
+            gDatabase->Execute("insert into gz_accountemp(EmpId, AccountId) values(:Id, :A)", {DBParam("Id", id), DBParam("A", a.Id)});
+        }
+        gDatabase->Execute("delete from changelog");
+
+        RGzMonth march;
+        march.YearX = 2024;
+        march.MonthX = 3;
+        march.Title = QStringLiteral("三月");
+        QCOMPARE(TgzMonthSet::CreateMonth(march).Rows, 3);
+        QCOMPARE(history(), QStringList({QStringLiteral("新增|sa|gz_month|%1||||三月 (3 名员工)|2024-03").arg(march.Id)}));
+        gDatabase->Execute(QStringLiteral("update %1 set f%2=1000").arg(a.Acountable).arg(basic.Id));
+
+        RGzMonth april = march;
+        april.MonthX = 4;
+        april.Title = QStringLiteral("四月");
+        TgzMonthSet::CreateMonth(april);
+        gDatabase->Execute("delete from changelog");
+        QCOMPARE(TgzMonthSet::CopyMonthValues(march, april), 3);
+        QCOMPARE(history(), QStringList({QStringLiteral("修改|sa|gz_month|%1||复制数据||从 2024-03 复制 3 条工资记录|2024-04").arg(april.Id)}));
+
+        // A copy whose history cannot be written is not made.
+        RGzMonth may = march;
+        may.MonthX = 5;
+        may.Title = QStringLiteral("五月");
+        TgzMonthSet::CreateMonth(may);
+        gDatabase->Execute("drop table changelog");
+        QVERIFY_THROWS_EXCEPTION(EError, TgzMonthSet::CopyMonthValues(march, may));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from %1 t, gz_monthemp me where t.MonthempId=me.Id and me.MonthId=:M "
+                                       "and t.f%2 is not null").arg(a.Acountable).arg(basic.Id),
+                        {DBParam("M", may.Id)}).toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGzHistory)

@@ -47,28 +47,7 @@ TEmpOptionPickItemsFra::TEmpOptionPickItemsFra(QWidget *parent) : TOptionFrame(p
     connect(&TBroadcast::Instance(), &TBroadcast::captionsChanged, this, &TEmpOptionPickItemsFra::recaption);
 }
 
-QList<QPair<int, QString>> TEmpOptionPickItemsFra::Lists()
-{
-    return {
-        {plFolk, QStringLiteral("民族")},
-        {plDiploma, QStringLiteral("学历")},
-        {plDuty, gFieldCaptions.Duty},
-        {plJobTitle, QStringLiteral("职称")},
-        {plMarriage, QStringLiteral("婚姻")},
-        {plComeFrom, QStringLiteral("来源")},
-        {plParty, gFieldCaptions.Party},
-        {plDegree, QStringLiteral("学位")},
-        {plEmployType, gFieldCaptions.EmployType},
-        {plApprover, QStringLiteral("批准人")},
-        {plMoveReason, QStringLiteral("调职原因")},
-        {plLeaveType, QStringLiteral("离职类型")},
-        {plVacationType, QStringLiteral("休假类型")},
-        {plGangchi, QStringLiteral("岗次")},
-        {plGangchiBZ, QStringLiteral("岗次标准")},
-        {plJineng, QStringLiteral("技能")},
-        {plJinengBZ, QStringLiteral("技能标准")},
-    };
-}
+QList<QPair<int, QString>> TEmpOptionPickItemsFra::Lists() { return TPickListSet::NamedLists(); }
 
 void TEmpOptionPickItemsFra::LoadOptions()
 {
