@@ -64,7 +64,8 @@ const TRegisterDef<RBeneItem> &TBeneItemSet::Def()
                                       Stored(&R::Name, TWideStringField, "Name", 30, true, S("福利名称")),
                                       Stored(&R::Note, TWideStringField, "Note", 50, true, S("备注"))},
                                      QStringLiteral("select v.* from beneitems v where %s"),
-                                     QStringLiteral("v.Id")};
+                                     QStringLiteral("v.Id"),
+                                     [](const R &r) { return S("福利项目 %1").arg(r.Name); }};
     return def;
 }
 
@@ -72,13 +73,13 @@ TBeneItemSet::TBeneItemSet() : TRegisterSet(Def()) {}
 
 int TBeneItemSet::OpenAll() { return Open(QStringLiteral("select * from beneitems order by Id")); }
 
-bool TBeneItemSet::Save(RBeneItem &r)
+bool TBeneItemSet::Save(RBeneItem &r, const RBeneItem *read)
 {
     if (r.Name.trimmed().isEmpty()) {
         RefuseRecord(S("名称不能为空"));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 bool TBeneItemSet::SaveItem(RBeneItem &r)

@@ -60,7 +60,7 @@ public:
     RBeneItem GetRecord() const { return AsData(); }
     // Insert or update; on success the open rows show the item.
     bool SaveItem(RBeneItem &r);
-    static bool Save(RBeneItem &r);
+    static bool Save(RBeneItem &r, const RBeneItem *read = nullptr);
     static bool DeleteItem(int id) { return RemoveKey(Def(), id); }
 };
 

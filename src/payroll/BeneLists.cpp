@@ -12,7 +12,7 @@ TListKind itemKind()
 } // namespace
 
 TBeneItemList::TBeneItemList()
-    : TRecordList(itemKind(), &RBeneItem::Id, "Id", [](RBeneItem &r) { return TBeneItemSet::Save(r); },
+    : TRecordList(itemKind(), &RBeneItem::Id, "Id", [](RBeneItem &r, const RBeneItem *read) { return TBeneItemSet::Save(r, read); },
                   [](const RBeneItem &r) { return TBeneItemSet::DeleteItem(r.Id); })
 {
 }
