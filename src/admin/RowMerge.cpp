@@ -51,9 +51,9 @@ QDateTime asDateTime(const QVariant &v)
     return dt;
 }
 
-QString shown(const QVariant &v)
+QString shown(const TField &f, const QVariant &v)
 {
-    const QString text = ChangeHistory::ValueText(v);
+    const QString text = f.Text && !empty(v) ? f.Text(v) : ChangeHistory::ValueText(v);
     return text.isEmpty() ? QStringLiteral("(空)") : text;
 }
 
@@ -87,6 +87,18 @@ QStringList TRecord::Written() const
     return columns;
 }
 
+QString Assignments(const TRecord &record, TDBParameters &p)
+{
+    QStringList sets;
+    for (const TField &f : record.Fields) {
+        if (!f.Write)
+            continue;
+        p << DBParam(f.Column, f.Mine);
+        sets << QStringLiteral("%1=:%1").arg(f.Column);
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
 QString QuestionText(const QStringList &lines)
 {
     QStringList shownLines = lines.mid(0, 10);
@@ -112,7 +124,7 @@ int Resolve(QList<TRecord> &records)
             } else if (mineChanged && theirsChanged && !Same(f.Mine, f.Stored)) {
                 conflicts << &f;
                 lines << QStringLiteral("%1 的 \"%2\": 您改为 %3, 其他工作站改为 %4")
-                             .arg(rec.Name, f.Caption, shown(f.Mine), shown(f.Stored));
+                             .arg(rec.Name, f.Caption, shown(f, f.Mine), shown(f, f.Stored));
             }
         }
     }

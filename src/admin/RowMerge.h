@@ -13,6 +13,7 @@
 #include "data/DataClass.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,9 @@ struct TField {
     QVariant Read;     // as this window read it
     QVariant Mine;     // as this window saves it
     QVariant Stored;   // as stored now
+    // How the question shows a value of the field (a name for a key);
+    // the history's value text when empty.
+    std::function<QString(const QVariant &)> Text = {};
     // Filled by Resolve.
     bool Write = false;      // store Mine
     bool TakeOver = false;   // the window takes Stored
@@ -35,6 +39,9 @@ struct TRecord {
     // The columns to write, in field order.
     QStringList Written() const;
 };
+
+// "a=:a, b=:b" for the fields to write, their values added to p.
+QString Assignments(const TRecord &record, TDBParameters &p);
 
 // Two values of one field alike: null, invalid and empty text alike,
 // numbers by value, dates and times by their day and time.

@@ -44,9 +44,9 @@ bool TBenepayList::Delete(const RBenepayBill &r)
     return true;
 }
 
-bool TBenepayList::Save(RBenepayBill &r)
+bool TBenepayList::Save(RBenepayBill &r, const RBenepayBill *read)
 {
-    if (!SaveBill(r))
+    if (!SaveBill(r, read))
         return false;
     ShowBillRow(r);
     return true;

@@ -58,8 +58,9 @@ public:
     std::function<void(const R &record)> OnPick;
 
     const TListKind &ListKind() const { return m_kind; }
-    // The data class's save the save callback goes through.
-    const std::function<bool(R &)> &DataSave() const { return m_dataSave; }
+    // The data class's save the save callback goes through (with the record
+    // as read, or null).
+    const std::function<bool(R &, const R *)> &DataSave() const { return m_save; }
 
     void New() { openEditor(R{}); }
     // A copy of the current record as a new one.
@@ -175,7 +176,7 @@ protected:
     TRecordList(const TListKind &kind, int R::*key, const char *keyField, std::function<bool(R &)> save,
                 std::function<bool(const R &)> remove)
         : m_kind(kind), m_key(key), m_keyField(QString::fromLatin1(keyField)),
-          m_save([save = std::move(save)](R &r, const R *) { return save(r); }), m_dataSave([s = m_save](R &r) { return s(r, nullptr); }),
+          m_save([save = std::move(save)](R &r, const R *) { return save(r); }),
           m_remove(std::move(remove))
     {
     }
@@ -184,7 +185,7 @@ protected:
     TRecordList(const TListKind &kind, int R::*key, const char *keyField, std::function<bool(R &, const R *)> save,
                 std::function<bool(const R &)> remove)
         : m_kind(kind), m_key(key), m_keyField(QString::fromLatin1(keyField)), m_save(std::move(save)),
-          m_dataSave([s = m_save](R &r) { return s(r, nullptr); }), m_remove(std::move(remove))
+          m_remove(std::move(remove))
     {
     }
     // The name the confirmation shows.
@@ -218,7 +219,6 @@ private:
     int R::*m_key;
     QString m_keyField;
     std::function<bool(R &, const R *)> m_save;
-    std::function<bool(R &)> m_dataSave;
     std::function<bool(const R &)> m_remove;
 };
 

@@ -351,17 +351,10 @@ public:
                 ChangeHistory::TRowChange change(def.Table, def.KeyColumn, key);
                 change.SetCaptions(captionsOf(def));
                 TDBParameters p;
-                QStringList sets;
-                for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
-                    if (!f.Write)
-                        continue;
-                    p << DBParam(f.Column, f.Mine);
-                    sets << QStringLiteral("%1=:%1").arg(f.Column);
-                }
+                const QString sets = RowMerge::Assignments(rec, p);
                 if (!sets.isEmpty()) {
                     p << DBParam(def.KeyColumn, key);
-                    if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where %3=:%3")
-                                               .arg(def.Table, sets.join(QStringLiteral(", ")), def.KeyColumn),
+                    if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where %3=:%3").arg(def.Table, sets, def.KeyColumn),
                                            p)
                         != 1)
                         return RowMerge::TStep::Gone;
