@@ -64,6 +64,8 @@ bool Same(const QVariant &a, const QVariant &b)
     const bool noA = empty(a), noB = empty(b);
     if (noA || noB)
         return noA == noB;
+    if (a.metaType().id() == QMetaType::QByteArray || b.metaType().id() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
     if (isDate(a) || isDate(b)) {
         const QDateTime x = asDateTime(a), y = asDateTime(b);
         return x.date() == y.date() && x.time() == y.time();

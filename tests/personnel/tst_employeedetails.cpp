@@ -51,6 +51,73 @@ private Q_SLOTS:
         loginAs();
     }
 
+
+    // One certificate in two lists (two workstations): B saves first, then
+    // A, who read it before.
+    void certificateTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("theirs");     // what B does
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("code");       // stored afterwards
+        QTest::addColumn<QString>("question");   // empty: none asked
+        QTest::newRow("picture and notes") << "picture" << 0 << "C1" << "";
+        QTest::newRow("same field, kept") << "code" << int(MsgResult::Yes) << "C甲"
+                                          << "张三的证件 的 \"证件号码\": 您改为 C甲, 其他工作站改为 C乙";
+        QTest::newRow("same field, theirs") << "code" << int(MsgResult::No) << "C乙"
+                                            << "张三的证件 的 \"证件号码\": 您改为 C甲, 其他工作站改为 C乙";
+        QTest::newRow("deleted") << "delete" << 0 << "" << "";
+    }
+    void certificateTwoWorkstations()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(int, answer);
+        QFETCH(QString, code);
+        QFETCH(QString, question);
+        insertRow("employee", {{"Id", 1}, {"Name", "张三"}});
+        insertRow("empjoin", {{"EmpId", 1}, {"Code", "A1"}});
+        insertRow("certificates", {{"Id", 1}, {"EmpId", 1}, {"CertCode", "C1"}, {"CertName", "焊工证"}});
+        TCertificateSet a, b;
+        a.Search();
+        b.Search();
+        RCertificate ra = a.GetRecord(), rb = b.GetRecord();
+        RecordingSink sink;
+        const QByteArray png = encoded("PNG");
+        if (theirs == "picture") {
+            rb.Image = TStoredPicture::FromBytes(png);
+            QVERIFY(b.SaveCertificate(rb));
+            ra.Notes = "甲";
+        } else if (theirs == "code") {
+            rb.CertCode = "C乙";
+            QVERIFY(b.SaveCertificate(rb));
+            ra.CertCode = "C甲";
+        } else {
+            exec("delete from certificates");
+            ra.Notes = "甲";
+        }
+        sink.answer(MsgResult(answer));
+        if (theirs == "delete") {
+            QVERIFY(!a.SaveCertificate(ra));
+            QCOMPARE(sink.texts(), QStringList{"\r\n张三的证件在您读取后已被其他工作站删除, 不能保存.\t"});
+            QCOMPARE(count("certificates"), 0);
+            return;
+        }
+        QVERIFY(a.SaveCertificate(ra));
+        QCOMPARE(sink.texts(), question.isEmpty() ? QStringList()
+                                                  : QStringList{"\r\n以下数据在您读取后已被其他工作站修改:\r\n" + question
+                                                                + "\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t"});
+        TCertificateSet now;
+        now.Search();
+        const RCertificate stored = now.GetRecord();
+        QCOMPARE(stored.CertCode, code);
+        QCOMPARE(stored.CertName, QString("焊工证"));
+        if (theirs == "picture") {
+            QCOMPARE(stored.Notes, QString("甲"));
+            QCOMPARE(stored.Image.Bytes(), png);   // B's picture survives A's save
+            QCOMPARE(ra.Image.Bytes(), png);
+        }
+        QCOMPARE(ra.CertCode, code);
+    }
+
     void photoRoundTrip()
     {
         QVERIFY(TPhotoSet::LoadPhoto(1).IsEmpty());
