@@ -118,6 +118,73 @@ private Q_SLOTS:
         QCOMPARE(ra.CertCode, code);
     }
 
+
+    // The employee's relations, work history and education in two lists (two
+    // workstations): B saves first, then A, who read the row before.
+    void familyHistoryTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("relationship") << "relationship";
+        QTest::newRow("workstory") << "workstory";
+        QTest::newRow("education") << "education";
+    }
+    void familyHistoryTwoWorkstations()
+    {
+        QFETCH(QString, table);
+        insertRow("employee", {{"Id", 1}, {"Name", "张三"}});
+        const QString ask = "\r\n以下数据在您读取后已被其他工作站修改:\r\n%1\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t";
+        RecordingSink sink;
+        if (table == "relationship") {
+            insertRow("relationship", {{"Id", 1}, {"EmpId", 1}, {"Name", "王芳"}, {"Relation", "妻"}});
+            TRelationshipSet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TRelationshipData ra = a.GetRecord(), rb = b.GetRecord();
+            rb.Relation = "配偶";
+            rb.CompanyDuty = "乙单位";
+            QVERIFY(b.SaveRow(rb));
+            ra.CompanyDuty = "甲单位";   // both: asked, "否"
+            ra.Note = "甲";              // A only: written
+            sink.answer(MsgResult::No);
+            QVERIFY(a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{ask.arg("张三的家庭成员记录 的 \"工作单位及职务\": 您改为 甲单位, 其他工作站改为 乙单位")});
+            TRelationshipSet now;
+            now.OpenFor(1);
+            const TRelationshipData stored = now.GetRecord();
+            QCOMPARE(stored.Relation, QString("配偶"));
+            QCOMPARE(stored.CompanyDuty, QString("乙单位"));
+            QCOMPARE(stored.Note, QString("甲"));
+            QCOMPARE(ra.Relation, QString("配偶"));
+        } else if (table == "workstory") {
+            insertRow("workstory", {{"Id", 1}, {"EmpId", 1}, {"Company", "甲厂"}, {"Duty", "工人"}});
+            TWorkstorySet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TWorkstoryData ra = a.GetRecord(), rb = b.GetRecord();
+            rb.Duty = "班长";
+            QVERIFY(b.SaveRow(rb));
+            ra.Duty = "组长";
+            sink.answer(MsgResult::Yes);
+            QVERIFY(a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{ask.arg("张三的工作经历 的 \"职务\": 您改为 组长, 其他工作站改为 班长")});
+            TWorkstorySet now;
+            now.OpenFor(1);
+            QCOMPARE(now.GetRecord().Duty, QString("组长"));
+            QCOMPARE(now.GetRecord().Company, QString("甲厂"));
+        } else {
+            insertRow("education", {{"Id", 1}, {"EmpId", 1}, {"School", "一中"}});
+            TEducationSet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TEducationData ra = a.GetRecord();
+            QVERIFY(b.RemoveCurrent());
+            ra.Major = "高中";
+            QVERIFY(!a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{"\r\n张三的教育经历在您读取后已被其他工作站删除, 不能保存.\t"});
+            QCOMPARE(count("education"), 0);
+        }
+    }
+
     void photoRoundTrip()
     {
         QVERIFY(TPhotoSet::LoadPhoto(1).IsEmpty());
