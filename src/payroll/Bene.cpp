@@ -181,7 +181,14 @@ bool TBeneItemSet::Save(RBeneItem &r, const RBeneItem *read)
 
 bool TBeneItemSet::SaveItem(RBeneItem &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RBeneItem read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;

@@ -63,7 +63,14 @@ int TTrainOrganSet::Search()
 
 bool TTrainOrganSet::SaveRow(RTrainOrgan &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrainOrgan read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
@@ -167,7 +174,14 @@ bool TTrainCourseSet::Save(RTrainCourse &r, const RTrainCourse *read)
 
 bool TTrainCourseSet::SaveRow(RTrainCourse &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrainCourse read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
@@ -253,7 +267,14 @@ int TTrainSet::Search()
 
 bool TTrainSet::SaveRow(RTrain &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrain read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
