@@ -1,6 +1,8 @@
 #include "payroll/Bene.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/Operator.h"
+#include "admin/RowMerge.h"
 #include "data/Clock.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
@@ -44,6 +46,101 @@ QString timeText(const QVariant &v)
     return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+// ---- What a bill's save changed, for the change history and the merge ----
+
+const QString kBill = QStringLiteral("benepay");
+const QString kDetail = QStringLiteral("benepaydl");
+
+QHash<QString, QString> billCaptions()
+{
+    return {{QStringLiteral("title"), S("名称")},    {QStringLiteral("itemid"), S("项目")},
+            {QStringLiteral("deptid"), S("部门")},   {QStringLiteral("paydate"), S("日期")},
+            {QStringLiteral("note"), S("备注")},     {QStringLiteral("billman"), S("制表人")},
+            {QStringLiteral("billtime"), S("制表时间")}, {QStringLiteral("checkman"), S("审核人")},
+            {QStringLiteral("checktime"), S("审核时间")}};
+}
+QHash<QString, QString> detailCaptions()
+{
+    return {{QStringLiteral("empid"), S("职员")},
+            {QStringLiteral("deptid"), S("部门")},
+            {QStringLiteral("fund"), S("金额")},
+            {QStringLiteral("dlnote"), S("备注")}};
+}
+
+// Details added or removed in bulk: one history row for the bill.
+void recordDetails(const QString &action, int billId, int rows)
+{
+    if (rows > 0)
+        ChangeHistory::Record({action, kDetail, QString::number(billId), 0, S("明细"), QString(),
+                               S("%1条").arg(rows), QString()});
+}
+
+QString nameOf(const QString &sql, const QVariant &id)
+{
+    TQuerySet q;
+    if (q.Open(sql, {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return id.toString();
+    return q.DataSet()->Fields().first()->AsString();
+}
+QString employeeName(const QVariant &id) { return nameOf(QStringLiteral("select Name from employee where Id=:Id"), id); }
+QString departmentName(const QVariant &id) { return nameOf(QStringLiteral("select Name from department where Id=:Id"), id); }
+QString itemName(const QVariant &id) { return nameOf(QStringLiteral("select Name from beneitems where Id=:Id"), id); }
+
+QVariant keyOrNull(int id) { return id > 0 ? QVariant(id) : QVariant(); }
+
+QString billName(int id) { return S("福利单据%1号").arg(id); }
+
+RowMerge::TRecord headRecord(const RBenepayBill &read, const RBenepayBill &mine, const RBenepayBill &stored)
+{
+    RowMerge::TRecord rec;
+    rec.Name = billName(read.Id);
+    const QHash<QString, QString> c = billCaptions();
+    rec.Fields << RowMerge::TField{QStringLiteral("Title"), c.value(QStringLiteral("title")), read.Title, mine.Title, stored.Title}
+               << RowMerge::TField{QStringLiteral("Paydate"), c.value(QStringLiteral("paydate")), dateValue(read.Paydate),
+                                   dateValue(mine.Paydate), dateValue(stored.Paydate)}
+               << RowMerge::TField{QStringLiteral("ItemId"), c.value(QStringLiteral("itemid")), keyOrNull(read.ItemId),
+                                   keyOrNull(mine.ItemId), keyOrNull(stored.ItemId), itemName}
+               << RowMerge::TField{QStringLiteral("DeptId"), c.value(QStringLiteral("deptid")), orNull(read.DeptId),
+                                   orNull(mine.DeptId), orNull(stored.DeptId), departmentName}
+               << RowMerge::TField{QStringLiteral("Note"), c.value(QStringLiteral("note")), read.Note, mine.Note, stored.Note};
+    return rec;
+}
+
+RowMerge::TRecord detailRecord(int billId, const RBenepaydl &read, const RBenepaydl &mine, const RBenepaydl &stored)
+{
+    RowMerge::TRecord rec;
+    rec.Name = S("%1 %2").arg(billName(billId), read.EmpName);
+    const QHash<QString, QString> c = detailCaptions();
+    rec.Fields << RowMerge::TField{QStringLiteral("EmpId"), c.value(QStringLiteral("empid")), keyOrNull(read.EmpId),
+                                   keyOrNull(mine.EmpId), keyOrNull(stored.EmpId), employeeName}
+               << RowMerge::TField{QStringLiteral("DeptId"), c.value(QStringLiteral("deptid")), keyOrNull(read.DeptId),
+                                   keyOrNull(mine.DeptId), keyOrNull(stored.DeptId), departmentName}
+               << RowMerge::TField{QStringLiteral("Fund"), c.value(QStringLiteral("fund")), read.Fund, mine.Fund, stored.Fund}
+               << RowMerge::TField{QStringLiteral("dlNote"), c.value(QStringLiteral("dlnote")), read.dlNote, mine.dlNote,
+                                   stored.dlNote};
+    return rec;
+}
+
+bool sameDetail(const RBenepaydl &a, const RBenepaydl &b)
+{
+    return a.dlId == b.dlId && a.EmpId == b.EmpId && a.DeptId == b.DeptId && RowMerge::Same(a.Fund, b.Fund)
+        && a.dlNote == b.dlNote;
+}
+
+bool sameBill(const RBenepayBill &a, const RBenepayBill &b)
+{
+    if (a.Title != b.Title || a.Paydate != b.Paydate || a.ItemId != b.ItemId || !RowMerge::Same(a.DeptId, b.DeptId)
+        || a.Note != b.Note || a.Billman != b.Billman || !RowMerge::Same(a.CheckTime, b.CheckTime)
+        || a.Details.size() != b.Details.size())
+        return false;
+    for (qsizetype i = 0; i < a.Details.size(); ++i) {
+        if (!sameDetail(a.Details.at(i), b.Details.at(i)))
+            return false;
+    }
+    return true;
+}
+
+
 QString detailIds(const RBenepaydls &details)
 {
     QStringList ids;
@@ -64,7 +161,8 @@ const TRegisterDef<RBeneItem> &TBeneItemSet::Def()
                                       Stored(&R::Name, TWideStringField, "Name", 30, true, S("福利名称")),
                                       Stored(&R::Note, TWideStringField, "Note", 50, true, S("备注"))},
                                      QStringLiteral("select v.* from beneitems v where %s"),
-                                     QStringLiteral("v.Id")};
+                                     QStringLiteral("v.Id"),
+                                     [](const R &r) { return S("福利项目 %1").arg(r.Name); }};
     return def;
 }
 
@@ -72,18 +170,25 @@ TBeneItemSet::TBeneItemSet() : TRegisterSet(Def()) {}
 
 int TBeneItemSet::OpenAll() { return Open(QStringLiteral("select * from beneitems order by Id")); }
 
-bool TBeneItemSet::Save(RBeneItem &r)
+bool TBeneItemSet::Save(RBeneItem &r, const RBeneItem *read)
 {
     if (r.Name.trimmed().isEmpty()) {
         RefuseRecord(S("名称不能为空"));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 bool TBeneItemSet::SaveItem(RBeneItem &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RBeneItem read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
@@ -183,12 +288,205 @@ bool TBenepaySet::LoadBill(int id, RBenepayBill &r)
     return true;
 }
 
-bool TBenepaySet::SaveBill(RBenepayBill &r)
+namespace {
+
+// Writes what the bill window changed in a stored bill since it was read
+// (RowMerge): details removed here are deleted, new ones inserted, details
+// another workstation added are kept, and the other workstations' changes
+// reach r.  Only the maker changes a bill, and only while it is unchecked
+// (Refused).
+bool saveMergedBill(RBenepayBill &r, const RBenepayBill &read)
 {
+    const QString op = gOperator.LoginId;
+    RBenepayBill stored;
+    QList<RowMerge::TRecord> recs;   // the master row, then each detail both sides still have
+    QList<qsizetype> detailAt;       // the position in r.Details of each detail record
+    QList<int> removed;              // details removed here
+    QSet<int> dropped;               // details removed elsewhere that this window left alone
+    QList<int> newIds;               // the keys of the details inserted
+    QString gone;
+    const RowMerge::TOutcome outcome = RowMerge::Save(
+        [&] {
+            recs.clear();
+            detailAt.clear();
+            removed.clear();
+            dropped.clear();
+            if (!TBenepaySet::LoadBill(r.Id, stored)) {
+                gone = billName(read.Id);
+                return RowMerge::TStep::Gone;
+            }
+            QHash<int, RBenepaydl> storedRows, readRows;
+            QSet<int> mine;
+            for (const RBenepaydl &d : std::as_const(stored.Details))
+                storedRows.insert(d.dlId, d);
+            for (const RBenepaydl &d : read.Details)
+                readRows.insert(d.dlId, d);
+            for (const RBenepaydl &d : std::as_const(r.Details))
+                mine.insert(d.dlId);
+            recs << headRecord(read, r, stored);
+            for (const RBenepaydl &d : read.Details) {
+                if (!mine.contains(d.dlId) && storedRows.contains(d.dlId))
+                    removed << d.dlId;
+            }
+            for (qsizetype i = 0; i < r.Details.size(); ++i) {
+                const RBenepaydl &d = r.Details.at(i);
+                if (d.dlId <= 0)
+                    continue;
+                const RBenepaydl was = readRows.value(d.dlId, d);
+                if (!storedRows.contains(d.dlId)) {
+                    if (!RowMerge::Same(was.Fund, d.Fund) || was.EmpId != d.EmpId || was.DeptId != d.DeptId
+                        || was.dlNote != d.dlNote) {
+                        gone = S("%1 %2").arg(billName(read.Id), was.EmpName);
+                        return RowMerge::TStep::Gone;
+                    }
+                    dropped.insert(d.dlId);
+                    continue;
+                }
+                recs << detailRecord(read.Id, was, d, storedRows.value(d.dlId));
+                detailAt << i;
+            }
+            RowMerge::Resolve(recs);
+            return RowMerge::TStep::Done;
+        },
+        [&] {
+            const TDBParameters key{DBParam(QStringLiteral("Id"), r.Id)};
+            if (gDatabase->ExecSQL(QStringLiteral("update benepay set Id=Id where Id=:Id"), key) != 1) {
+                gone = billName(read.Id);
+                return RowMerge::TStep::Gone;
+            }
+            RBenepayBill now;
+            if (!TBenepaySet::LoadBill(r.Id, now) || !sameBill(now, stored))
+                return RowMerge::TStep::Moved;
+            if (now.Checked())
+                throw Refused{S("单据已经被用户%1在%2时审核.").arg(now.Checkman, timeText(now.CheckTime))};
+            if (now.Billman != op)
+                throw Refused{S("操作员%1不是单据的编制人%2,不允许修改.").arg(op, now.Billman)};
+            ChangeHistory::TRowChange head(kBill, QStringLiteral("Id"), r.Id);
+            head.SetCaptions(billCaptions());
+            TDBParameters p;
+            const QString sets = RowMerge::Assignments(recs.first(), p);
+            if (!sets.isEmpty())
+                gDatabase->ExecSQL(QStringLiteral("update benepay set %1 where Id=:Id").arg(sets), p << key.first());
+            head.Record();
+            int deleted = 0;
+            for (int id : std::as_const(removed))
+                deleted += gDatabase->ExecSQL(QStringLiteral("delete from benepaydl where dlId=:dlId and MastId=:MastId"),
+                                              {DBParam(QStringLiteral("dlId"), id), DBParam(QStringLiteral("MastId"), r.Id)});
+            recordDetails(ChangeHistory::kDelete, r.Id, deleted);
+            for (qsizetype k = 1; k < recs.size(); ++k) {
+                TDBParameters dp;
+                const QString dsets = RowMerge::Assignments(recs.at(k), dp);
+                if (dsets.isEmpty())
+                    continue;
+                const RBenepaydl &d = r.Details.at(detailAt.at(k - 1));
+                ChangeHistory::TRowChange row(kDetail, QStringLiteral("dlId"), d.dlId, d.EmpId);
+                row.SetCaptions(detailCaptions());
+                gDatabase->ExecSQL(QStringLiteral("update benepaydl set %1 where dlId=:dlId and MastId=:MastId").arg(dsets),
+                                   dp << DBParam(QStringLiteral("dlId"), d.dlId) << DBParam(QStringLiteral("MastId"), r.Id));
+                row.Record();
+            }
+            newIds.clear();
+            for (const RBenepaydl &d : std::as_const(r.Details)) {
+                if (d.dlId > 0)
+                    continue;
+                newIds << NextKey(kDetail, QStringLiteral("dlId"));
+                gDatabase->ExecSQL(QStringLiteral("insert into benepaydl(MastId, EmpId, DeptId, Fund, dlNote, dlId)"
+                                                  "values(:MastId,:EmpId,:DeptId,:Fund,:dlNote,:dlId)"),
+                                   {DBParam(QStringLiteral("MastId"), r.Id), DBParam(QStringLiteral("EmpId"), d.EmpId),
+                                    DBParam(QStringLiteral("DeptId"), keyOrNull(d.DeptId)),
+                                    DBParam(QStringLiteral("Fund"), d.Fund), DBParam(QStringLiteral("dlNote"), d.dlNote),
+                                    DBParam(QStringLiteral("dlId"), newIds.last())});
+            }
+            recordDetails(ChangeHistory::kAdd, r.Id, int(newIds.size()));
+            return RowMerge::TStep::Done;
+        });
+    if (outcome == RowMerge::TOutcome::Gone) {
+        RowMerge::ReportDeleted(gone);
+        return false;
+    }
+    if (outcome == RowMerge::TOutcome::Busy) {
+        RowMerge::ReportBusy(billName(read.Id));
+        return false;
+    }
+    for (const RowMerge::TField &f : std::as_const(recs.first().Fields)) {
+        if (!f.TakeOver)
+            continue;
+        if (f.Column == QLatin1String("Title"))
+            r.Title = f.Stored.toString();
+        else if (f.Column == QLatin1String("Paydate"))
+            r.Paydate = f.Stored.toDateTime().date();
+        else if (f.Column == QLatin1String("ItemId")) {
+            r.ItemId = f.Stored.toInt();
+            r.ItemName = stored.ItemName;
+        } else if (f.Column == QLatin1String("DeptId")) {
+            r.DeptId = f.Stored;
+            r.DeptName = stored.DeptName;
+        } else
+            r.Note = f.Stored.toString();
+    }
+    QHash<int, RBenepaydl> storedRows;
+    for (const RBenepaydl &d : std::as_const(stored.Details))
+        storedRows.insert(d.dlId, d);
+    for (qsizetype k = 1; k < recs.size(); ++k) {
+        RBenepaydl &d = r.Details[detailAt.at(k - 1)];
+        const RBenepaydl &theirs = storedRows[d.dlId];
+        for (const RowMerge::TField &f : recs.at(k).Fields) {
+            if (!f.TakeOver)
+                continue;
+            if (f.Column == QLatin1String("EmpId")) {
+                d.EmpId = theirs.EmpId;
+                d.EmpName = theirs.EmpName;
+                d.EmpSex = theirs.EmpSex;
+            } else if (f.Column == QLatin1String("DeptId")) {
+                d.DeptId = theirs.DeptId;
+                d.DeptName = theirs.DeptName;
+            } else if (f.Column == QLatin1String("Fund"))
+                d.Fund = theirs.Fund;
+            else
+                d.dlNote = theirs.dlNote;
+        }
+    }
+    qsizetype next = 0;
+    for (RBenepaydl &d : r.Details) {
+        d.MastId = r.Id;
+        if (d.dlId <= 0)
+            d.dlId = newIds.value(next++);
+    }
+    // Details removed elsewhere and left alone here stay removed; details
+    // added elsewhere join the bill.
+    r.Details.removeIf([&](const RBenepaydl &d) { return dropped.contains(d.dlId); });
+    QSet<int> known;
+    for (const RBenepaydl &d : read.Details)
+        known.insert(d.dlId);
+    for (const RBenepaydl &d : std::as_const(stored.Details)) {
+        if (!known.contains(d.dlId))
+            r.Details << d;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TBenepaySet::SaveBill(RBenepayBill &r, const RBenepayBill *read)
+{
+    if (read && r.Id > 0) {
+        RBenepayBill saved = r;
+        try {
+            if (!saveMergedBill(saved, *read))
+                return false;
+        } catch (const Refused &refused) {
+            ShowInfo(refused.reason);
+            return false;
+        }
+        r = saved;
+        return true;
+    }
     RBenepayBill saved = r;
     const QString op = gOperator.LoginId;
     try {
         InTransaction([&] {
+            ChangeHistory::TRowChange head(kBill, QStringLiteral("Id"), saved.Id);
+            head.SetCaptions(billCaptions());
             TDBParameters p{DBParam(QStringLiteral("Title"), saved.Title),
                             DBParam(QStringLiteral("Paydate"), dateValue(saved.Paydate)),
                             DBParam(QStringLiteral("ItemId"), saved.ItemId > 0 ? QVariant(saved.ItemId) : QVariant()),
@@ -224,9 +522,13 @@ bool TBenepaySet::SaveBill(RBenepayBill &r)
                     != 1)
                     throw Refused{S("主表insert未返回正确标识,原因未知.")};
             }
-            gDatabase->ExecSQL(QStringLiteral("delete from benepaydl where MastId=:MastId and dlId not in (%1)")
-                                   .arg(detailIds(saved.Details)),
-                               {DBParam(QStringLiteral("MastId"), saved.Id)});
+            head.SetKey(saved.Id);
+            head.Record();
+            recordDetails(ChangeHistory::kDelete, saved.Id,
+                          gDatabase->ExecSQL(QStringLiteral("delete from benepaydl where MastId=:MastId and dlId not in (%1)")
+                                                 .arg(detailIds(saved.Details)),
+                                             {DBParam(QStringLiteral("MastId"), saved.Id)}));
+            int added = 0;
             for (RBenepaydl &d : saved.Details) {
                 d.MastId = saved.Id;
                 TDBParameters dp{DBParam(QStringLiteral("MastId"), saved.Id), DBParam(QStringLiteral("EmpId"), d.EmpId),
@@ -234,19 +536,25 @@ bool TBenepaySet::SaveBill(RBenepayBill &r)
                                  DBParam(QStringLiteral("Fund"), d.Fund), DBParam(QStringLiteral("dlNote"), d.dlNote)};
                 int rows = 0;
                 if (d.dlId < 1) {
+                    ++added;
                     d.dlId = NextKey(QStringLiteral("benepaydl"), QStringLiteral("dlId"));
                     rows = gDatabase->ExecSQL(QStringLiteral("insert into benepaydl(MastId, EmpId, DeptId, Fund, dlNote, dlId)"
                                                              "values(:MastId,:EmpId,:DeptId,:Fund,:dlNote,:dlId)"),
                                               dp << DBParam(QStringLiteral("dlId"), d.dlId));
                 } else {
                     // Only a detail of this bill.
+                    ChangeHistory::TRowChange row(kDetail, QStringLiteral("dlId"), d.dlId, d.EmpId);
+                    row.SetCaptions(detailCaptions());
                     rows = gDatabase->ExecSQL(QStringLiteral("update benepaydl set EmpId=:EmpId, DeptId=:DeptId, Fund=:Fund, "
                                                              "dlNote=:dlNote where dlId=:dlId and MastId=:MastId"),
                                               dp << DBParam(QStringLiteral("dlId"), d.dlId));
+                    if (rows == 1)
+                        row.Record();
                 }
                 if (rows != 1)
                     throw Refused{S("细表保存未返回正确标识,单据可能已被其他用户修改,请重新打开单据.")};
             }
+            recordDetails(ChangeHistory::kAdd, saved.Id, added);
         });
     } catch (const Refused &refused) {
         ShowInfo(refused.reason);
@@ -261,12 +569,18 @@ bool TBenepaySet::DeleteBill(const RBenepayBill &r)
     const QString op = gOperator.LoginId;
     try {
         InTransaction([&] {
-            gDatabase->ExecSQL(QStringLiteral("delete from benepaydl where MastId=:Id"), {DBParam(QStringLiteral("Id"), r.Id)});
+            ChangeHistory::TRowChange head(kBill, QStringLiteral("Id"), r.Id);
+            head.SetCaptions(billCaptions());
+            const int details =
+                gDatabase->ExecSQL(QStringLiteral("delete from benepaydl where MastId=:Id"), {DBParam(QStringLiteral("Id"), r.Id)});
             if (gDatabase->ExecSQL(
                     QStringLiteral("delete from benepay where Id=:Id and Billman=:Billman and CheckTime is null"),
                     {DBParam(QStringLiteral("Id"), r.Id), DBParam(QStringLiteral("Billman"), op)})
-                == 1)
+                == 1) {
+                head.Record();
+                recordDetails(ChangeHistory::kDelete, r.Id, details);
                 return;
+            }
             const BillState s = readState(r.Id);
             if (!s.exists)
                 throw Refused{S("记录已经被其他用户删除.")};
@@ -305,8 +619,15 @@ bool TBenepaySet::ToggleCheck(RBenepayBill &r)
                     DBParam(QStringLiteral("Id"), r.Id)};
     if (checked)
         p << DBParam(QStringLiteral("Old"), r.Checkman);
-    if (gDatabase->ExecSQL(QStringLiteral("update benepay set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id") + guard, p)
-        != 1) {
+    const bool toggled = InTransaction([&] {
+        if (gDatabase->ExecSQL(QStringLiteral("update benepay set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id") + guard, p)
+            != 1)
+            return false;
+        ChangeHistory::Record({checked ? ChangeHistory::kUncheck : ChangeHistory::kCheck, kBill, QString::number(r.Id), 0,
+                               QString(), QString(), QString(), QString()});
+        return true;
+    });
+    if (!toggled) {
         ShowInfo(S("单据已经被其他用户修改或删除,请重新打开单据."));
         return false;
     }

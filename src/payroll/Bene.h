@@ -60,7 +60,7 @@ public:
     RBeneItem GetRecord() const { return AsData(); }
     // Insert or update; on success the open rows show the item.
     bool SaveItem(RBeneItem &r);
-    static bool Save(RBeneItem &r);
+    static bool Save(RBeneItem &r, const RBeneItem *read = nullptr);
     static bool DeleteItem(int id) { return RemoveKey(Def(), id); }
 };
 
@@ -86,7 +86,14 @@ public:
     // In one transaction: the master row (an existing one only by its maker
     // and while unchecked), the details left out deleted, every detail
     // inserted or updated.  A refusal shows its reason; nothing is written.
-    static bool SaveBill(RBenepayBill &r);
+    // With the bill as the window read it (read), only what was changed
+    // since is written over what other workstations stored meanwhile:
+    // details removed here are deleted, details added elsewhere kept, their
+    // changes to other fields reach r, where both changed a field the clerk
+    // is asked, and a bill (or a detail changed here) deleted meanwhile is
+    // reported and not stored again.  Saves and deletes leave their change
+    // history (details added or removed as one row per bill).
+    static bool SaveBill(RBenepayBill &r, const RBenepayBill *read = nullptr);
     // In one transaction, the details and the bill, by its maker while
     // unchecked; a refusal or an error shows its reason.
     static bool DeleteBill(const RBenepayBill &r);

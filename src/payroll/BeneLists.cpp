@@ -12,7 +12,7 @@ TListKind itemKind()
 } // namespace
 
 TBeneItemList::TBeneItemList()
-    : TRecordList(itemKind(), &RBeneItem::Id, "Id", [](RBeneItem &r) { return TBeneItemSet::Save(r); },
+    : TRecordList(itemKind(), &RBeneItem::Id, "Id", [](RBeneItem &r, const RBeneItem *read) { return TBeneItemSet::Save(r, read); },
                   [](const RBeneItem &r) { return TBeneItemSet::DeleteItem(r.Id); })
 {
 }
@@ -44,9 +44,9 @@ bool TBenepayList::Delete(const RBenepayBill &r)
     return true;
 }
 
-bool TBenepayList::Save(RBenepayBill &r)
+bool TBenepayList::Save(RBenepayBill &r, const RBenepayBill *read)
 {
-    if (!SaveBill(r))
+    if (!SaveBill(r, read))
         return false;
     ShowBillRow(r);
     return true;

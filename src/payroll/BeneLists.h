@@ -32,7 +32,7 @@ public:
     int Prior(int billId) { return neighbour(billId, -1); }
     int Next(int billId) { return neighbour(billId, 1); }
     bool Delete(const RBenepayBill &r);
-    bool Save(RBenepayBill &r);
+    bool Save(RBenepayBill &r, const RBenepayBill *read = nullptr);
     bool Check(RBenepayBill &r);
 
 private:

@@ -1,6 +1,8 @@
 #include "payroll/Jijian.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/KeyValues.h"
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/qxLib.h"
@@ -10,6 +12,139 @@
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
 QVariant dateValue(const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); }
+
+const QString kTable = QStringLiteral("gz_jijians");
+
+QHash<QString, QString> captions()
+{
+    return {{QStringLiteral("bizdate"), S("日期")},   {QStringLiteral("empid"), S("职员")},
+            {QStringLiteral("gongxuid"), S("工序")},  {QStringLiteral("bizqty"), S("数量")},
+            {QStringLiteral("price"), S("单价")},     {QStringLiteral("notes"), S("备注")}};
+}
+
+QString nameOf(const QString &sql, const QVariant &id)
+{
+    TQuerySet q;
+    if (q.Open(sql, {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return id.toString();
+    return q.DataSet()->Fields().first()->AsString();
+}
+QString employeeName(const QVariant &id) { return nameOf(QStringLiteral("select Name from employee where Id=:Id"), id); }
+QString stepName(const QVariant &id) { return nameOf(QStringLiteral("select Name from gz_fagongxu where Id=:Id"), id); }
+
+// The stored columns of a record as stored now; false when it is gone.
+bool readStored(int id, RJijian &out)
+{
+    TQuerySet q;
+    if (q.Open(QStringLiteral("select BizDate, EmpId, GongxuId, BizQty, Price, Notes from gz_jijians where Id=:Id"),
+               {DBParam(QStringLiteral("Id"), id)})
+        != 1)
+        return false;
+    out.BizDate = q.FieldByName(QStringLiteral("BizDate"))->AsDateTime().date();
+    out.EmpId = q.FieldByName(QStringLiteral("EmpId"))->AsInteger();
+    out.GongxuId = q.FieldByName(QStringLiteral("GongxuId"))->AsInteger();
+    out.BizQty = q.FieldByName(QStringLiteral("BizQty"))->AsInteger();
+    out.Price = q.FieldByName(QStringLiteral("Price"))->AsFloat();
+    out.Notes = q.FieldByName(QStringLiteral("Notes"))->AsString();
+    return true;
+}
+
+// The stored columns of the three states of one record.
+RowMerge::TRecord mergeRecord(const RJijian &read, const RJijian &mine, const RJijian &stored)
+{
+    RowMerge::TRecord rec;
+    rec.Name = S("%1的计件记录").arg(read.EmpName);
+    const QHash<QString, QString> shown = captions();
+    auto add = [&](const char *column, const QVariant &a, const QVariant &b, const QVariant &c,
+                   std::function<QString(const QVariant &)> text = {}) {
+        const QString name = QString::fromLatin1(column);
+        rec.Fields << RowMerge::TField{name, shown.value(name.toLower()), a, b, c, std::move(text)};
+    };
+    add("BizDate", dateValue(read.BizDate), dateValue(mine.BizDate), dateValue(stored.BizDate));
+    add("EmpId", read.EmpId, mine.EmpId, stored.EmpId, employeeName);
+    add("GongxuId", read.GongxuId, mine.GongxuId, stored.GongxuId, stepName);
+    add("BizQty", read.BizQty, mine.BizQty, stored.BizQty);
+    add("Price", read.Price, mine.Price, stored.Price);
+    add("Notes", read.Notes, mine.Notes, stored.Notes);
+    return rec;
+}
+
+// A value taken over from the stored record into the window's record.
+void takeOver(RJijian &r, const RowMerge::TField &f)
+{
+    if (f.Column == QLatin1String("BizDate"))
+        r.BizDate = f.Stored.toDateTime().date();
+    else if (f.Column == QLatin1String("EmpId")) {
+        r.EmpId = f.Stored.toInt();
+        r.EmpName = employeeName(r.EmpId);
+    } else if (f.Column == QLatin1String("GongxuId")) {
+        r.GongxuId = f.Stored.toInt();
+        r.GongxuName = stepName(r.GongxuId);
+    } else if (f.Column == QLatin1String("BizQty"))
+        r.BizQty = f.Stored.toInt();
+    else if (f.Column == QLatin1String("Price"))
+        r.Price = f.Stored.toDouble();
+    else if (f.Column == QLatin1String("Notes"))
+        r.Notes = f.Stored.toString();
+}
+
+bool sameStored(const RJijian &a, const RJijian &b)
+{
+    return a.BizDate == b.BizDate && a.EmpId == b.EmpId && a.GongxuId == b.GongxuId && a.BizQty == b.BizQty
+        && RowMerge::Same(a.Price, b.Price) && a.Notes == b.Notes;
+}
+
+// Writes what this window changed in a stored record since it was read
+// (RowMerge); the other workstations' changes reach r.
+bool saveMerged(RJijian &r, const RJijian &read)
+{
+    RJijian stored;
+    RowMerge::TRecord rec;
+    const RowMerge::TOutcome outcome = RowMerge::Save(
+        [&] {
+            if (!readStored(r.Id, stored))
+                return RowMerge::TStep::Gone;
+            QList<RowMerge::TRecord> recs{mergeRecord(read, r, stored)};
+            RowMerge::Resolve(recs);
+            rec = recs.first();
+            return RowMerge::TStep::Done;
+        },
+        [&] {
+            const TDBParameters key{DBParam(QStringLiteral("Id"), r.Id)};
+            if (gDatabase->ExecSQL(QStringLiteral("update gz_jijians set Id=Id where Id=:Id"), key) != 1)
+                return RowMerge::TStep::Gone;
+            RJijian now;
+            if (!readStored(r.Id, now))
+                return RowMerge::TStep::Gone;
+            if (!sameStored(now, stored))
+                return RowMerge::TStep::Moved;
+            ChangeHistory::TRowChange change(kTable, QStringLiteral("Id"), r.Id, stored.EmpId);
+            change.SetCaptions(captions());
+            TDBParameters p;
+            const QString sets = RowMerge::Assignments(rec, p);
+            if (!sets.isEmpty()
+                && gDatabase->ExecSQL(QStringLiteral("update gz_jijians set %1 where Id=:Id").arg(sets),
+                                      p << key.first())
+                       != 1)
+                return RowMerge::TStep::Gone;
+            change.Record();
+            return RowMerge::TStep::Done;
+        });
+    const QString name = S("%1的计件记录").arg(read.EmpName);
+    if (outcome == RowMerge::TOutcome::Gone) {
+        RowMerge::ReportDeleted(name);
+        return false;
+    }
+    if (outcome == RowMerge::TOutcome::Busy) {
+        RowMerge::ReportBusy(name);
+        return false;
+    }
+    for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
+        if (f.TakeOver)
+            takeOver(r, f);
+    }
+    return true;
+}
 } // namespace
 
 TJijianWhere::TJijianWhere()
@@ -113,24 +248,50 @@ bool TJijianSet::SaveJijian(RJijian &r)
         ShowInfo(refused);
         return false;
     }
+    // The cached row of a stored record is the record as this list read it:
+    // only what was changed since is written.
+    RJijian read;
+    const bool known = r.Id > 0 && Active() && m_dataSet.Locate(QStringLiteral("Id"), r.Id);
+    if (known)
+        read = GetRecord();
     TDBParameters p{DBParam(QStringLiteral("BizDate"), dateValue(r.BizDate)), DBParam(QStringLiteral("EmpId"), r.EmpId),
                     DBParam(QStringLiteral("GongxuId"), r.GongxuId), DBParam(QStringLiteral("BizQty"), r.BizQty),
                     DBParam(QStringLiteral("Price"), r.Price), DBParam(QStringLiteral("Notes"), r.Notes)};
     RJijian saved = r;
-    if (saved.Id > 0) {
+    if (known) {
+        if (!saveMerged(saved, read))
+            return false;
+    } else if (saved.Id > 0) {
         p << DBParam(QStringLiteral("Id"), saved.Id);
-        if (gDatabase->ExecSQL(QStringLiteral("update gz_jijians set BizDate=:BizDate, EmpId=:EmpId, GongxuId=:GongxuId, "
-                                              "BizQty=:BizQty, Price=:Price, Notes=:Notes where Id=:Id"),
-                               p)
-            != 1)
+        const bool updated = InTransaction([&] {
+            ChangeHistory::TRowChange change(kTable, QStringLiteral("Id"), saved.Id, saved.EmpId);
+            change.SetCaptions(captions());
+            if (gDatabase->ExecSQL(QStringLiteral("update gz_jijians set BizDate=:BizDate, EmpId=:EmpId, GongxuId=:GongxuId, "
+                                                  "BizQty=:BizQty, Price=:Price, Notes=:Notes where Id=:Id"),
+                                   p)
+                != 1)
+                return false;
+            change.Record();
+            return true;
+        });
+        if (!updated)
             return false;
     } else {
         int key = 0;
-        if (InsertWithNewKey(QStringLiteral("gz_jijians"), QStringLiteral("Id"),
-                             QStringLiteral("insert into gz_jijians(BizDate, EmpId, GongxuId, BizQty, Price, Notes, Id)"
-                                            "values(:BizDate, :EmpId, :GongxuId, :BizQty, :Price, :Notes, :Id)"),
-                             p, &key)
-            != 1)
+        const bool inserted = InTransaction([&] {
+            ChangeHistory::TRowChange change(kTable, QStringLiteral("Id"), 0, saved.EmpId);
+            change.SetCaptions(captions());
+            if (InsertWithNewKey(kTable, QStringLiteral("Id"),
+                                 QStringLiteral("insert into gz_jijians(BizDate, EmpId, GongxuId, BizQty, Price, Notes, Id)"
+                                                "values(:BizDate, :EmpId, :GongxuId, :BizQty, :Price, :Notes, :Id)"),
+                                 p, &key)
+                != 1)
+                return false;
+            change.SetKey(key);
+            change.Record();
+            return true;
+        });
+        if (!inserted)
             return false;
         saved.Id = key;
     }
@@ -156,7 +317,15 @@ bool TJijianSet::SaveJijian(RJijian &r)
 
 bool TJijianSet::DeleteJijian(int id)
 {
-    const int rows = gDatabase->ExecSQL(QStringLiteral("delete from gz_jijians where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    const int rows = InTransaction([&] {
+        RJijian was;
+        readStored(id, was);
+        ChangeHistory::TRowChange change(kTable, QStringLiteral("Id"), id, was.EmpId);
+        change.SetCaptions(captions());
+        const int n = gDatabase->ExecSQL(QStringLiteral("delete from gz_jijians where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+        change.Record();
+        return n;
+    });
     if (Active() && m_dataSet.Locate(QStringLiteral("Id"), id))
         m_dataSet.Delete();
     return rows == 1;

@@ -45,7 +45,12 @@ public:
     RJijian GetRecord() const;
     // Inserts (Id 0 or less) or updates one record; the open list shows it.
     // A record without employee, date or step, with a quantity not above 0
-    // or a negative price is refused with a message.
+    // or a negative price is refused with a message.  A record among the
+    // open rows is updated with only what was changed since it was read,
+    // over what other workstations stored meanwhile: their changes to other
+    // fields reach r, where both changed a field the clerk is asked, and a
+    // record deleted meanwhile is reported and not stored again.  Saves and
+    // deletes leave their change history.
     bool SaveJijian(RJijian &r);
     bool DeleteJijian(int id);
     // The message a record is refused with; empty when it may be stored.

@@ -1,5 +1,6 @@
 #include "payroll/JijianProducts.h"
 
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 
@@ -18,6 +19,188 @@ QString keptIds(const RGongxus &steps)
         if (g.Id > 0)
             ids << QString::number(g.Id);
     return ids.isEmpty() ? QStringLiteral("-1, -2") : ids.join(QStringLiteral(", "));
+}
+
+bool sameStep(const RGongxu &a, const RGongxu &b)
+{
+    return a.Id == b.Id && a.Code == b.Code && a.Name == b.Name && RowMerge::Same(a.Price, b.Price) && a.Notes == b.Notes;
+}
+
+bool sameFacture(const RFacture &a, const RFacture &b)
+{
+    if (a.ProductName != b.ProductName || a.PartNo != b.PartNo || a.Notes != b.Notes || a.Gongxus.size() != b.Gongxus.size())
+        return false;
+    for (qsizetype i = 0; i < a.Gongxus.size(); ++i) {
+        if (!sameStep(a.Gongxus.at(i), b.Gongxus.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString productName(const RFacture &r) { return S("产品%1").arg(r.ProductName); }
+QString stepName(const RFacture &r, const RGongxu &g) { return S("产品%1的工序%2").arg(r.ProductName, g.Name); }
+
+RowMerge::TRecord stepRecord(const QString &name, const RGongxu &read, const RGongxu &mine, const RGongxu &stored)
+{
+    RowMerge::TRecord rec;
+    rec.Name = name;
+    rec.Fields << RowMerge::TField{QStringLiteral("Code"), S("编号"), read.Code, mine.Code, stored.Code}
+               << RowMerge::TField{QStringLiteral("Name"), S("名称"), read.Name, mine.Name, stored.Name}
+               << RowMerge::TField{QStringLiteral("Price"), S("单价"), read.Price, mine.Price, stored.Price}
+               << RowMerge::TField{QStringLiteral("Notes"), S("备注"), read.Notes, mine.Notes, stored.Notes};
+    return rec;
+}
+
+void takeStep(RGongxu &g, const RowMerge::TField &f)
+{
+    if (f.Column == QLatin1String("Code"))
+        g.Code = f.Stored.toString();
+    else if (f.Column == QLatin1String("Name"))
+        g.Name = f.Stored.toString();
+    else if (f.Column == QLatin1String("Price"))
+        g.Price = f.Stored.toDouble();
+    else if (f.Column == QLatin1String("Notes"))
+        g.Notes = f.Stored.toString();
+}
+
+
+// Writes what this window changed in a stored product and its steps since
+// they were read (RowMerge): steps removed here are deleted, new steps
+// inserted, steps another workstation added are kept, and the other
+// workstations' changes reach r.
+bool saveMergedFacture(RFacture &r, const RFacture &read)
+{
+    RFacture stored;
+    QList<RowMerge::TRecord> recs;   // the product, then each step both sides still have
+    QList<qsizetype> stepAt;         // the position in r.Gongxus of each step record
+    QList<int> removed;              // steps removed here
+    QSet<int> dropped;               // steps removed elsewhere that this window left alone
+    QString gone;
+    QList<int> newIds;               // the keys of the steps inserted
+    const RowMerge::TOutcome outcome = RowMerge::Save(
+        [&] {
+            recs.clear();
+            stepAt.clear();
+            removed.clear();
+            dropped.clear();
+            if (!TFactureSet::LoadFacture(r.Id, stored)) {
+                gone = productName(read);
+                return RowMerge::TStep::Gone;
+            }
+            QHash<int, RGongxu> storedSteps, readSteps;
+            QSet<int> mine;
+            for (const RGongxu &g : std::as_const(stored.Gongxus))
+                storedSteps.insert(g.Id, g);
+            for (const RGongxu &g : read.Gongxus)
+                readSteps.insert(g.Id, g);
+            for (const RGongxu &g : std::as_const(r.Gongxus))
+                mine.insert(g.Id);
+            RowMerge::TRecord head;
+            head.Name = productName(read);
+            head.Fields << RowMerge::TField{QStringLiteral("ProductName"), S("产品名称"), read.ProductName, r.ProductName,
+                                            stored.ProductName}
+                        << RowMerge::TField{QStringLiteral("PartNo"), S("规格型号"), read.PartNo, r.PartNo, stored.PartNo}
+                        << RowMerge::TField{QStringLiteral("Notes"), S("备注"), read.Notes, r.Notes, stored.Notes};
+            recs << head;
+            for (const RGongxu &g : read.Gongxus) {
+                if (!mine.contains(g.Id) && storedSteps.contains(g.Id))
+                    removed << g.Id;
+            }
+            for (qsizetype i = 0; i < r.Gongxus.size(); ++i) {
+                const RGongxu &g = r.Gongxus.at(i);
+                if (g.Id <= 0)
+                    continue;
+                const RGongxu was = readSteps.value(g.Id, g);
+                if (!storedSteps.contains(g.Id)) {
+                    if (!sameStep(was, g)) {
+                        gone = stepName(read, was);
+                        return RowMerge::TStep::Gone;
+                    }
+                    dropped.insert(g.Id);
+                    continue;
+                }
+                recs << stepRecord(stepName(read, was), was, g, storedSteps.value(g.Id));
+                stepAt << i;
+            }
+            RowMerge::Resolve(recs);
+            return RowMerge::TStep::Done;
+        },
+        [&] {
+            const TDBParameters key{DBParam(QStringLiteral("Id"), r.Id)};
+            if (gDatabase->ExecSQL(QStringLiteral("update gz_factures set Id=Id where Id=:Id"), key) != 1) {
+                gone = productName(read);
+                return RowMerge::TStep::Gone;
+            }
+            RFacture now;
+            if (!TFactureSet::LoadFacture(r.Id, now) || !sameFacture(now, stored))
+                return RowMerge::TStep::Moved;
+            TDBParameters p;
+            const QString head = RowMerge::Assignments(recs.first(), p);
+            if (!head.isEmpty())
+                gDatabase->ExecSQL(QStringLiteral("update gz_factures set %1 where Id=:Id").arg(head), p << key.first());
+            for (int id : std::as_const(removed))
+                gDatabase->ExecSQL(QStringLiteral("delete from gz_fagongxu where Id=:Id and FaId=:FaId"),
+                                   {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("FaId"), r.Id)});
+            for (qsizetype k = 1; k < recs.size(); ++k) {
+                TDBParameters sp;
+                const QString sets = RowMerge::Assignments(recs.at(k), sp);
+                if (sets.isEmpty())
+                    continue;
+                sp << DBParam(QStringLiteral("Id"), r.Gongxus.at(stepAt.at(k - 1)).Id) << DBParam(QStringLiteral("FaId"), r.Id);
+                gDatabase->ExecSQL(QStringLiteral("update gz_fagongxu set %1 where Id=:Id and FaId=:FaId").arg(sets), sp);
+            }
+            newIds.clear();
+            for (const RGongxu &g : std::as_const(r.Gongxus)) {
+                if (g.Id > 0)
+                    continue;
+                newIds << NextKey(QStringLiteral("gz_fagongxu"));
+                gDatabase->ExecSQL(QStringLiteral("insert into gz_fagongxu(FaId, Code, Name, Price, Notes, Id)"
+                                                  "values(:FaId, :Code, :Name,:Price,:Notes,:Id)"),
+                                   {DBParam(QStringLiteral("FaId"), r.Id), DBParam(QStringLiteral("Code"), g.Code),
+                                    DBParam(QStringLiteral("Name"), g.Name), DBParam(QStringLiteral("Price"), g.Price),
+                                    DBParam(QStringLiteral("Notes"), g.Notes), DBParam(QStringLiteral("Id"), newIds.last())});
+            }
+            return RowMerge::TStep::Done;
+        });
+    if (outcome != RowMerge::TOutcome::Saved) {
+        if (outcome == RowMerge::TOutcome::Gone)
+            RowMerge::ReportDeleted(gone);
+        else
+            RowMerge::ReportBusy(productName(read));
+        return false;
+    }
+    for (const RowMerge::TField &f : std::as_const(recs.first().Fields)) {
+        if (!f.TakeOver)
+            continue;
+        if (f.Column == QLatin1String("ProductName"))
+            r.ProductName = f.Stored.toString();
+        else if (f.Column == QLatin1String("PartNo"))
+            r.PartNo = f.Stored.toString();
+        else
+            r.Notes = f.Stored.toString();
+    }
+    for (qsizetype k = 1; k < recs.size(); ++k) {
+        for (const RowMerge::TField &f : recs.at(k).Fields) {
+            if (f.TakeOver)
+                takeStep(r.Gongxus[stepAt.at(k - 1)], f);
+        }
+    }
+    qsizetype next = 0;
+    for (RGongxu &g : r.Gongxus) {
+        if (g.Id <= 0)
+            g.Id = newIds.value(next++);
+    }
+    // Steps removed elsewhere and left alone here stay removed; steps added
+    // elsewhere join the product.
+    r.Gongxus.removeIf([&](const RGongxu &g) { return dropped.contains(g.Id); });
+    QSet<int> known;
+    for (const RGongxu &g : read.Gongxus)
+        known.insert(g.Id);
+    for (const RGongxu &g : std::as_const(stored.Gongxus)) {
+        if (!known.contains(g.Id))
+            r.Gongxus << g;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,9 +248,16 @@ bool TFactureSet::LoadFacture(int id, RFacture &r)
     return true;
 }
 
-bool TFactureSet::SaveFacture(RFacture &r)
+bool TFactureSet::SaveFacture(RFacture &r, const RFacture *read)
 {
     RFacture saved = r;
+    if (read && saved.Id > 0) {
+        if (!saveMergedFacture(saved, *read))
+            return false;
+        r = saved;
+        showRow(r);
+        return true;
+    }
     struct NotOneRow {};
     try {
         InTransaction([&] {
@@ -113,6 +303,12 @@ bool TFactureSet::SaveFacture(RFacture &r)
         return false;
     }
     r = saved;
+    showRow(r);
+    return true;
+}
+
+void TFactureSet::showRow(const RFacture &r)
+{
     if (Active()) {
         if (m_dataSet.Locate(QStringLiteral("Id"), r.Id))
             m_dataSet.Edit();
@@ -124,7 +320,6 @@ bool TFactureSet::SaveFacture(RFacture &r)
         m_notes->SetAsString(r.Notes);
         m_dataSet.Post();
     }
-    return true;
 }
 
 QList<RFacture> TFactureSet::AllProducts()

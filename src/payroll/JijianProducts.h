@@ -40,12 +40,18 @@ public:
     // In one transaction: the product, the steps removed in the editor
     // deleted, every step inserted or updated in order.  On success the
     // product and new steps carry their Ids and the open list shows it;
-    // on failure nothing is written.
-    bool SaveFacture(RFacture &r);
+    // on failure nothing is written.  With the product as the editor read
+    // it (read), only what was changed since is written over what other
+    // workstations stored meanwhile: steps removed here are deleted, steps
+    // added elsewhere kept, their changes to other fields reach r, where
+    // both changed a field the clerk is asked, and a product (or a step
+    // changed here) deleted meanwhile is reported and not stored again.
+    bool SaveFacture(RFacture &r, const RFacture *read = nullptr);
     // All products as records, without steps (for the drop-downs).
     static QList<RFacture> AllProducts();
 
 private:
+    void showRow(const RFacture &r);
     TField *m_id, *m_name, *m_partNo, *m_notes;
 };
 

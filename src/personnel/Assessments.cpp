@@ -40,7 +40,8 @@ const TRegisterDef<RTest> &TTestSet::Def()
          Stored(&R::Tesnote, TWideStringField, "Tesnote", 50, true, S("备注"))},
         QStringLiteral("select r.*, ej.Code as EmpCode, e.Name as EmpName from tests r, employee e, empjoin ej "
                        "where r.EmpId=e.Id and ej.EmpId=e.Id and %s"),
-        QStringLiteral("r.Id")};
+        QStringLiteral("r.Id"),
+        [](const R &r) { return S("%1的考核记录").arg(r.EmpName); }};
     return def;
 }
 

@@ -42,7 +42,7 @@ public:
     TField *IdFld() const { return FieldByName(QStringLiteral("Id")); }
     TField *EmpIdFld() const { return FieldByName(QStringLiteral("EmpId")); }
 
-    static bool Save(RTest &r) { return SaveRecord(Def(), r); }
+    static bool Save(RTest &r, const RTest *read = nullptr) { return SaveRecord(Def(), r, read); }
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static bool Fetch(int id, int direction, RTest &out) { return FetchRecord(Def(), id, direction, out); }
 

@@ -3,6 +3,7 @@
 #include "admin/ChangeHistory.h"
 
 #include "admin/KeyValues.h"
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/qxLib.h"
@@ -14,7 +15,145 @@ using namespace EmpRows;
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+QHash<QString, QString> certCaptions()
+{
+    return {{QStringLiteral("certcode"), S("证件号码")},     {QStringLiteral("certname"), S("证件名称")},
+            {QStringLiteral("certorgan"), S("发放机关")},    {QStringLiteral("validatefrom"), S("生效日期")},
+            {QStringLiteral("validateto"), S("失效日期")},   {QStringLiteral("notes"), S("备注")},
+            {QStringLiteral("empid"), S("职员")},            {QStringLiteral("certimage"), S("证件图片")}};
 }
+
+QVariant imageValue(const RCertificate &r) { return r.Image.IsEmpty() ? QVariant() : QVariant(r.Image.Bytes()); }
+
+QString certName(const RCertificate &r) { return S("%1的证件").arg(r.EmpName); }
+
+// The stored certificate; false when it is gone.
+bool readCertificate(int id, RCertificate &out)
+{
+    TCertificateSet set;
+    if (set.Open(QStringLiteral("select c.*, ej.Code as EmpCode, e.Name as EmpName from certificates c left join employee e "
+                                 "on c.EmpId=e.Id left join empjoin ej on ej.EmpId=e.Id where c.Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    out = set.GetRecord();
+    return true;
+}
+
+RowMerge::TRecord mergeRecord(const RCertificate &read, const RCertificate &mine, const RCertificate &stored)
+{
+    RowMerge::TRecord rec;
+    rec.Name = certName(read);
+    const QHash<QString, QString> c = certCaptions();
+    auto add = [&](const char *column, const QVariant &a, const QVariant &b, const QVariant &d) {
+        const QString name = QString::fromLatin1(column);
+        rec.Fields << RowMerge::TField{name, c.value(name.toLower()), a, b, d};
+    };
+    add("EmpId", read.EmpId, mine.EmpId, stored.EmpId);
+    add("CertCode", read.CertCode, mine.CertCode, stored.CertCode);
+    add("CertName", read.CertName, mine.CertName, stored.CertName);
+    add("CertOrgan", read.CertOrgan, mine.CertOrgan, stored.CertOrgan);
+    add("ValidateFrom", orNull(read.ValidateFrom), orNull(mine.ValidateFrom), orNull(stored.ValidateFrom));
+    add("ValidateTo", orNull(read.ValidateTo), orNull(mine.ValidateTo), orNull(stored.ValidateTo));
+    add("Notes", read.Notes, mine.Notes, stored.Notes);
+    add("CertImage", imageValue(read), imageValue(mine), imageValue(stored));
+    return rec;
+}
+
+bool sameStored(const RCertificate &a, const RCertificate &b)
+{
+    const RowMerge::TRecord rec = mergeRecord(a, a, b);
+    for (const RowMerge::TField &f : rec.Fields) {
+        if (!RowMerge::Same(f.Read, f.Stored))
+            return false;
+    }
+    return true;
+}
+
+// Writes what this window changed in a stored certificate since it was
+// read (RowMerge); the other workstations' changes reach r.
+bool saveMerged(RCertificate &r, const RCertificate &read, const QHash<QString, QString> &captions)
+{
+    RCertificate stored;
+    RowMerge::TRecord rec;
+    const RowMerge::TOutcome outcome = RowMerge::Save(
+        [&] {
+            if (!readCertificate(r.Id, stored))
+                return RowMerge::TStep::Gone;
+            QList<RowMerge::TRecord> recs{mergeRecord(read, r, stored)};
+            RowMerge::Resolve(recs);
+            rec = recs.first();
+            return RowMerge::TStep::Done;
+        },
+        [&] {
+            const TDBParameters key{DBParam(QStringLiteral("Id"), r.Id)};
+            if (gDatabase->ExecSQL(QStringLiteral("update certificates set Id=Id where Id=:Id"), key) != 1)
+                return RowMerge::TStep::Gone;
+            RCertificate now;
+            if (!readCertificate(r.Id, now))
+                return RowMerge::TStep::Gone;
+            if (!sameStored(now, stored))
+                return RowMerge::TStep::Moved;
+            ChangeHistory::TRowChange change(QStringLiteral("certificates"), QStringLiteral("Id"), r.Id);
+            change.SetCaptions(captions);
+            // The picture goes as a binary parameter of its own.
+            TxDBParameters blob;
+            RowMerge::TRecord plain = rec;
+            for (RowMerge::TField &f : plain.Fields) {
+                if (f.Column == QLatin1String("CertImage") && f.Write) {
+                    f.Write = false;
+                    blob << DBBlobParam(QStringLiteral("CertImage"), f.Mine.toByteArray());
+                }
+            }
+            TDBParameters p;
+            QString sets = RowMerge::Assignments(plain, p);
+            if (!blob.isEmpty()) {
+                const bool none = r.Image.IsEmpty();
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(", "))
+                      + (none ? QStringLiteral("CertImage=null") : QStringLiteral("CertImage=:CertImage"));
+                if (none)
+                    blob.clear();
+            }
+            if (!sets.isEmpty()
+                && gDatabase->ExecSQL(QStringLiteral("update certificates set %1 where Id=:Id").arg(sets), p << key.first(), blob)
+                       != 1)
+                return RowMerge::TStep::Gone;
+            change.Record();
+            return RowMerge::TStep::Done;
+        });
+    if (outcome == RowMerge::TOutcome::Gone) {
+        RowMerge::ReportDeleted(certName(read));
+        return false;
+    }
+    if (outcome == RowMerge::TOutcome::Busy) {
+        RowMerge::ReportBusy(certName(read));
+        return false;
+    }
+    for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
+        if (!f.TakeOver)
+            continue;
+        if (f.Column == QLatin1String("EmpId")) {
+            r.EmpId = stored.EmpId;
+            r.EmpCode = stored.EmpCode;
+            r.EmpName = stored.EmpName;
+        }
+        else if (f.Column == QLatin1String("CertCode"))
+            r.CertCode = stored.CertCode;
+        else if (f.Column == QLatin1String("CertName"))
+            r.CertName = stored.CertName;
+        else if (f.Column == QLatin1String("CertOrgan"))
+            r.CertOrgan = stored.CertOrgan;
+        else if (f.Column == QLatin1String("ValidateFrom"))
+            r.ValidateFrom = stored.ValidateFrom;
+        else if (f.Column == QLatin1String("ValidateTo"))
+            r.ValidateTo = stored.ValidateTo;
+        else if (f.Column == QLatin1String("Notes"))
+            r.Notes = stored.Notes;
+        else
+            r.Image = stored.Image;
+    }
+    return true;
+}
+} // namespace
 
 TCertificateWhere::TCertificateWhere()
 {
@@ -139,6 +278,19 @@ void TCertificateSet::SetRecord(const RCertificate &r)
 
 bool TCertificateSet::SaveCertificate(RCertificate &r)
 {
+    // A stored certificate among the rows: the row is the certificate as
+    // this list read it, and only what was changed since is written.
+    TDataSet *cached = DataSet();
+    if (r.Id > 0 && cached->Active() && cached->Locate(QStringLiteral("Id"), r.Id)) {
+        const RCertificate read = GetRecord();
+        if (!saveMerged(r, read, historyRow(r.Id).Captions))
+            return false;
+        cached->Edit();
+        SetRecord(r);
+        cached->Post();
+        r = GetRecord();
+        return true;
+    }
     return ChangeHistory::Tracked({historyRow(r.Id, &r.Id)}, [&]() -> bool {
         TDataSet *ds = DataSet();
         if (!ds->Active())

@@ -49,7 +49,8 @@ const TRegisterDef<RContract> &TContractSet::Def()
          Extra<R>(TWideStringField, "EmpIdCode", 50, true, S("身份证号"))},
         QStringLiteral("select v.*, ej.Code as EmpCode, e.Name as EmpName from contracts v, employee e, empjoin ej "
                        "where v.EmpId=e.Id and e.Id=ej.EmpId and %s"),
-        QStringLiteral("v.ContractId")};
+        QStringLiteral("v.ContractId"),
+        [](const R &r) { return S("%1的劳动合同").arg(r.EmpName); }};
     return def;
 }
 
@@ -152,14 +153,14 @@ int TContractSet::Search()
                 c.Params());
 }
 
-bool TContractSet::Save(RContract &r)
+bool TContractSet::Save(RContract &r, const RContract *read)
 {
     const QVariant from = EmpRows::orNull(r.Validate), to = EmpRows::orNull(r.Invalidate);
     if (from.isValid() && to.isValid() && to.toDateTime() < from.toDateTime()) {
         RefuseRecord(S("失效日期不能早于生效日期,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 bool TContractSet::Remove(int contractId) { return RemoveKey(Def(), contractId); }

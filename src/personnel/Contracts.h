@@ -59,7 +59,7 @@ public:
     // Insert when ContractId is 0 or less (the new key written back), else
     // update; true when one row was affected.  A contract whose last day lies
     // before its first is refused with a message.
-    static bool Save(RContract &r);
+    static bool Save(RContract &r, const RContract *read = nullptr);
     static bool Remove(int contractId);
     static bool Fetch(int contractId, int direction, RContract &out);
     static QString ContractNames();

@@ -1,6 +1,7 @@
 #include "personnel/FamilyHistory.h"
 
 #include "admin/ChangeHistory.h"
+#include "admin/RowMerge.h"
 
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
@@ -34,6 +35,92 @@ QString columnSql(const Column &c)
 {
     const QString n = QString::fromLatin1(c.name);
     return n == QLatin1String("Note") ? QStringLiteral("[Note]") : n;
+}
+
+// The stored values of a row in column order; false when it is gone.
+bool storedValues(const QString &table, const QList<Column> &columns, int id, QVariantList &out)
+{
+    TQuerySet set;
+    if (set.Open(QStringLiteral("select * from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    out.clear();
+    for (const Column &c : columns)
+        out << var(set, QString::fromLatin1(c.name));
+    return true;
+}
+
+// Writes what this list changed in a stored row since it read it
+// (RowMerge): values holds this list's values and receives the merged ones.
+bool saveMergedValues(const QString &table, const QList<Column> &columns, int id, QVariantList &values,
+                      const QVariantList &read, const QString &name)
+{
+    QVariantList stored;
+    RowMerge::TRecord rec;
+    const RowMerge::TOutcome outcome = RowMerge::Save(
+        [&] {
+            if (!storedValues(table, columns, id, stored))
+                return RowMerge::TStep::Gone;
+            QList<RowMerge::TRecord> recs(1);
+            recs[0].Name = name;
+            for (int i = 0; i < columns.size(); ++i)
+                recs[0].Fields << RowMerge::TField{QString::fromLatin1(columns.at(i).name),
+                                                   QString::fromUtf8(columns.at(i).caption), orNull(read.value(i)),
+                                                   orNull(values.value(i)), stored.value(i)};
+            RowMerge::Resolve(recs);
+            rec = recs.first();
+            return RowMerge::TStep::Done;
+        },
+        [&] {
+            const TDBParameters key{DBParam(QStringLiteral("Id"), id)};
+            if (gDatabase->ExecSQL(QStringLiteral("update %1 set Id=Id where Id=:Id").arg(table), key) != 1)
+                return RowMerge::TStep::Gone;
+            QVariantList now;
+            if (!storedValues(table, columns, id, now))
+                return RowMerge::TStep::Gone;
+            for (int i = 0; i < columns.size(); ++i) {
+                if (!RowMerge::Same(now.value(i), stored.value(i)))
+                    return RowMerge::TStep::Moved;
+            }
+            ChangeHistory::TRowChange change(table, QStringLiteral("Id"), id);
+            TDBParameters p;
+            QStringList sets;
+            for (int i = 0; i < columns.size(); ++i) {
+                const RowMerge::TField &f = rec.Fields.at(i);
+                if (!f.Write)
+                    continue;
+                p << DBParam(f.Column, f.Mine);
+                sets << columnSql(columns.at(i)) + QStringLiteral("=:") + f.Column;
+            }
+            if (!sets.isEmpty()
+                && gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where Id=:Id").arg(table, sets.join(QStringLiteral(", "))),
+                                      p << key.first())
+                       != 1)
+                return RowMerge::TStep::Gone;
+            change.Record();
+            return RowMerge::TStep::Done;
+        });
+    if (outcome == RowMerge::TOutcome::Gone) {
+        RowMerge::ReportDeleted(name);
+        return false;
+    }
+    if (outcome == RowMerge::TOutcome::Busy) {
+        RowMerge::ReportBusy(name);
+        return false;
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        if (rec.Fields.at(i).TakeOver)
+            values[i] = rec.Fields.at(i).Stored;
+    }
+    return true;
+}
+
+// "张三的<kind>" for the messages of a merged save.
+QString rowName(int empId, const char *kind)
+{
+    TQuerySet q;
+    q.Open(QStringLiteral("select Name from employee where Id=:Id"), {DBParam(QStringLiteral("Id"), empId)});
+    return QString::fromUtf8("%1的%2").arg(q.RecordCount() ? q.DataSet()->Fields().first()->AsString() : QString(),
+                                          QString::fromUtf8(kind));
 }
 
 } // namespace
@@ -157,6 +244,16 @@ TRelationshipData TRelationshipSet::GetRecord() const
 void TRelationshipSet::SetRecord(const TRelationshipData &r) { mirror(r.Id, r.EmpId, valuesOf(r)); }
 bool TRelationshipSet::SaveRow(TRelationshipData &r)
 {
+    // A stored row among the cached rows: the row is what this list read,
+    // and only what was changed since is written.
+    if (r.Id > 0 && DataSet()->Active() && DataSet()->Locate(QStringLiteral("Id"), r.Id)) {
+        QVariantList values = valuesOf(r);
+        if (!saveMergedValues(m_table, kRelationship, r.Id, values, valuesOf(GetRecord()), rowName(r.EmpId, "家庭成员记录")))
+            return false;
+        mirror(r.Id, r.EmpId, values);
+        r = GetRecord();
+        return true;
+    }
     const bool ok = Save(r);
     if (ok)
         SetRecord(r);
@@ -183,6 +280,16 @@ TWorkstoryData TWorkstorySet::GetRecord() const
 void TWorkstorySet::SetRecord(const TWorkstoryData &r) { mirror(r.Id, r.EmpId, valuesOf(r)); }
 bool TWorkstorySet::SaveRow(TWorkstoryData &r)
 {
+    // A stored row among the cached rows: the row is what this list read,
+    // and only what was changed since is written.
+    if (r.Id > 0 && DataSet()->Active() && DataSet()->Locate(QStringLiteral("Id"), r.Id)) {
+        QVariantList values = valuesOf(r);
+        if (!saveMergedValues(m_table, kWorkstory, r.Id, values, valuesOf(GetRecord()), rowName(r.EmpId, "工作经历")))
+            return false;
+        mirror(r.Id, r.EmpId, values);
+        r = GetRecord();
+        return true;
+    }
     const bool ok = Save(r);
     if (ok)
         SetRecord(r);
@@ -209,6 +316,16 @@ TEducationData TEducationSet::GetRecord() const
 void TEducationSet::SetRecord(const TEducationData &r) { mirror(r.Id, r.EmpId, valuesOf(r)); }
 bool TEducationSet::SaveRow(TEducationData &r)
 {
+    // A stored row among the cached rows: the row is what this list read,
+    // and only what was changed since is written.
+    if (r.Id > 0 && DataSet()->Active() && DataSet()->Locate(QStringLiteral("Id"), r.Id)) {
+        QVariantList values = valuesOf(r);
+        if (!saveMergedValues(m_table, kEducation, r.Id, values, valuesOf(GetRecord()), rowName(r.EmpId, "教育经历")))
+            return false;
+        mirror(r.Id, r.EmpId, values);
+        r = GetRecord();
+        return true;
+    }
     const bool ok = Save(r);
     if (ok)
         SetRecord(r);

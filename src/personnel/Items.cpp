@@ -30,7 +30,8 @@ const TRegisterDef<RTool> &TToolSet::Def()
          Shown(&R::QtyFree, TFloatField, "QtyFree", 0, false, S("可用数量")),
          Stored(&R::Notes, TWideStringField, "Notes", 250, true, S("备注"))},
         QStringLiteral("select v.* from tools v where %s"),
-        QStringLiteral("v.Id")};
+        QStringLiteral("v.Id"),
+        [](const R &r) { return S("物品 %1").arg(r.Name); }};
     return def;
 }
 
@@ -45,13 +46,13 @@ int TToolSet::Search()
     return Open(c.ApplyWhere(QStringLiteral("select * from tools t %s order by t.Id")), c.Params());
 }
 
-bool TToolSet::Save(RTool &r)
+bool TToolSet::Save(RTool &r, const RTool *read)
 {
     if (negative(r.Price) || negative(r.QtyTotal)) {
         RefuseRecord(S("单价和数量不能小于0,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 TTooluseWhere::TTooluseWhere()
@@ -90,7 +91,8 @@ const TRegisterDef<RTooluse> &TTooluseSet::Def()
          Stored(&R::Billman, TWideStringField, "Billman", 30, true, S("编制人")),
          Stored(&R::BillTime, TDateTimeField, "BillTime", 0, true, S("编制时间"))},
         QStringLiteral("select v.* from tooluse v where %s"),
-        QStringLiteral("v.Id")};
+        QStringLiteral("v.Id"),
+        [](const R &r) { return S("%1的物品领用记录").arg(r.EmpName); }};
     return def;
 }
 
@@ -137,11 +139,11 @@ int TTooluseSet::Search()
                 c.Params());
 }
 
-bool TTooluseSet::Save(RTooluse &r)
+bool TTooluseSet::Save(RTooluse &r, const RTooluse *read)
 {
     if (r.Qty < 0 || r.QtyReturn < 0) {
         RefuseRecord(S("领用数量和归还数量不能小于0,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }

@@ -45,7 +45,7 @@ public:
     RTool GetRecord() const { return AsData(); }
     void SetRecord(const RTool &r) { SetAsData(r); }
     // A negative price or quantity is refused with a message.
-    static bool Save(RTool &r);
+    static bool Save(RTool &r, const RTool *read = nullptr);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
 
 private:
@@ -81,7 +81,7 @@ public:
     RTooluse GetRecord() const { return AsData(); }
     void SetRecord(const RTooluse &r) { SetAsData(r); }
     // A negative quantity issued or returned is refused with a message.
-    static bool Save(RTooluse &r);
+    static bool Save(RTooluse &r, const RTooluse *read = nullptr);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
 
 private:

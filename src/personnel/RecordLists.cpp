@@ -34,7 +34,7 @@ bool AskDelete(const QString &text)
 
 TContractList::TContractList()
     : TRecordList(listKind(28, kAskItem, 21, 20), &RContract::ContractId, "ContractId",
-                  [](RContract &r) { return TContractSet::Save(r); },
+                  [](RContract &r, const RContract *read) { return TContractSet::Save(r, read); },
                   [](const RContract &r) { return TContractSet::Remove(r.ContractId); })
 {
     m_name = [](const RContract &r) { return r.EmpName; };
@@ -50,20 +50,20 @@ bool TContractList::Import()
 
 TRewardList::TRewardList()
     : TRecordList(listKind(17, S("\r\n确定要删除%1的奖惩信息吗?\t"), 13, 4), &RReward::Id, "Id",
-                  [](RReward &r) { return TRewardSet::Save(r); }, [](const RReward &r) { return TRewardSet::Remove(r.Id); })
+                  [](RReward &r, const RReward *read) { return TRewardSet::Save(r, read); }, [](const RReward &r) { return TRewardSet::Remove(r.Id); })
 {
     m_name = [](const RReward &r) { return r.EmpName; };
 }
 
 TTestList::TTestList()
     : TRecordList(listKind(40, S("\r\n确定要删除%1的信息吗?\t"), 31, 32), &RTest::Id, "Id",
-                  [](RTest &r) { return TTestSet::Save(r); }, [](const RTest &r) { return TTestSet::Remove(r.Id); })
+                  [](RTest &r, const RTest *read) { return TTestSet::Save(r, read); }, [](const RTest &r) { return TTestSet::Remove(r.Id); })
 {
     m_name = [](const RTest &r) { return r.EmpName; };
 }
 
 TVacationList::TVacationList()
-    : TRecordList(listKind(26, kAskItem, 12, 7), &RVacation::Id, "Id", [](RVacation &r) { return TVacationSet::Save(r); },
+    : TRecordList(listKind(26, kAskItem, 12, 7), &RVacation::Id, "Id", [](RVacation &r, const RVacation *read) { return TVacationSet::Save(r, read); },
                   [](const RVacation &r) { return TVacationSet::Remove(r.Id); })
 {
     m_name = [](const RVacation &r) { return r.EmpName; };
@@ -105,7 +105,7 @@ TZpapplyList::TZpapplyList()
 }
 
 TTrainList::TTrainList()
-    : TRecordList(listKind(31, kAskItem, 25, 24), &RTrain::TrnId, "TrnId", [](RTrain &r) { return TTrainSet::Save(r); },
+    : TRecordList(listKind(31, kAskItem, 25, 24), &RTrain::TrnId, "TrnId", [](RTrain &r, const RTrain *read) { return TTrainSet::Save(r, read); },
                   [](const RTrain &r) { return TTrainSet::Remove(r.TrnId); })
 {
     m_name = [](const RTrain &r) { return r.TrnEmpname; };
@@ -113,14 +113,14 @@ TTrainList::TTrainList()
 
 TTrainOrganList::TTrainOrganList()
     : TRecordList(listKind(29, kAskItem, 0, 0), &RTrainOrgan::OrganId, "OrganId",
-                  [](RTrainOrgan &r) { return TTrainOrganSet::Save(r); },
+                  [](RTrainOrgan &r, const RTrainOrgan *read) { return TTrainOrganSet::Save(r, read); },
                   [](const RTrainOrgan &r) { return TTrainOrganSet::Remove(r.OrganId); })
 {
     m_name = [](const RTrainOrgan &r) { return r.Organization; };
 }
 
 TZpjobList::TZpjobList()
-    : TRecordList(listKind(35, kAskItem, 0, 0), &RZpjob::Id, "Id", [](RZpjob &r) { return TZpjobSet::Save(r); },
+    : TRecordList(listKind(35, kAskItem, 0, 0), &RZpjob::Id, "Id", [](RZpjob &r, const RZpjob *read) { return TZpjobSet::Save(r, read); },
                   [](const RZpjob &r) { return TZpjobSet::Remove(r.Id); })
 {
     m_name = [](const RZpjob &r) { return r.JobName; };
@@ -128,19 +128,19 @@ TZpjobList::TZpjobList()
 
 TTrainCourseList::TTrainCourseList()
     : TRecordList(listKind(30, kAskRecord, 0, 0), &RTrainCourse::CourseId, "CourseId",
-                  [](RTrainCourse &r) { return TTrainCourseSet::Save(r); },
+                  [](RTrainCourse &r, const RTrainCourse *read) { return TTrainCourseSet::Save(r, read); },
                   [](const RTrainCourse &r) { return TTrainCourseSet::Remove(r.CourseId); })
 {
 }
 
 TToolList::TToolList()
-    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTool::Id, "Id", [](RTool &r) { return TToolSet::Save(r); },
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTool::Id, "Id", [](RTool &r, const RTool *read) { return TToolSet::Save(r, read); },
                   [](const RTool &r) { return TToolSet::Remove(r.Id); })
 {
 }
 
 TTooluseList::TTooluseList()
-    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTooluse::Id, "Id", [](RTooluse &r) { return TTooluseSet::Save(r); },
+    : TRecordList(listKind(0, kAskRecord, 0, 0), &RTooluse::Id, "Id", [](RTooluse &r, const RTooluse *read) { return TTooluseSet::Save(r, read); },
                   [](const RTooluse &r) { return TTooluseSet::Remove(r.Id); })
 {
 }

@@ -58,8 +58,9 @@ public:
     std::function<void(const R &record)> OnPick;
 
     const TListKind &ListKind() const { return m_kind; }
-    // The data class's save the save callback goes through.
-    const std::function<bool(R &)> &DataSave() const { return m_save; }
+    // The data class's save the save callback goes through (with the record
+    // as read, or null).
+    const std::function<bool(R &, const R *)> &DataSave() const { return m_save; }
 
     void New() { openEditor(R{}); }
     // A copy of the current record as a new one.
@@ -91,7 +92,14 @@ public:
     {
         if (m_kind.SaveRight && !gOperator.CheckRight(m_kind.SaveRight, false))
             return false;
-        if (!m_save(r))
+        // The cached row of a stored record is the record as this list read
+        // it: the save writes only what was changed since.
+        TDataSet *cached = this->DataSet();
+        R read;
+        const bool known = r.*m_key > 0 && cached->Active() && cached->Locate(m_keyField, r.*m_key);
+        if (known)
+            read = current();
+        if (!m_save(r, known ? &read : nullptr))
             return false;
         TDataSet *ds = this->DataSet();
         if (ds->Active()) {
@@ -167,6 +175,15 @@ public:
 protected:
     TRecordList(const TListKind &kind, int R::*key, const char *keyField, std::function<bool(R &)> save,
                 std::function<bool(const R &)> remove)
+        : m_kind(kind), m_key(key), m_keyField(QString::fromLatin1(keyField)),
+          m_save([save = std::move(save)](R &r, const R *) { return save(r); }),
+          m_remove(std::move(remove))
+    {
+    }
+    // A save that takes the record as this list read it (null for a new
+    // record or one not among the cached rows).
+    TRecordList(const TListKind &kind, int R::*key, const char *keyField, std::function<bool(R &, const R *)> save,
+                std::function<bool(const R &)> remove)
         : m_kind(kind), m_key(key), m_keyField(QString::fromLatin1(keyField)), m_save(std::move(save)),
           m_remove(std::move(remove))
     {
@@ -201,7 +218,7 @@ private:
     TListKind m_kind;
     int R::*m_key;
     QString m_keyField;
-    std::function<bool(R &)> m_save;
+    std::function<bool(R &, const R *)> m_save;
     std::function<bool(const R &)> m_remove;
 };
 

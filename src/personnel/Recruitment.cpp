@@ -47,7 +47,8 @@ const TRegisterDef<RZpjob> &TZpjobSet::Def()
          Stored(&R::Enday, TDateTimeField, "Enday", 0, true, S("结束日期")),
          Stored(&R::Notes, TMemoField, "Notes", 0, true, S("备注"))},
         QStringLiteral("select v.* from Zpjobs v where %s"),
-        QStringLiteral("v.Id")};
+        QStringLiteral("v.Id"),
+        [](const R &r) { return S("招聘职位 %1").arg(r.JobName); }};
     return def;
 }
 
@@ -77,7 +78,7 @@ int TZpjobSet::Search()
     return Open(c.ApplyWhere(QStringLiteral("select * from Zpjobs %s order by Id")), c.Params());
 }
 
-bool TZpjobSet::Save(RZpjob &r)
+bool TZpjobSet::Save(RZpjob &r, const RZpjob *read)
 {
     if (r.Amount < 0) {
         RefuseRecord(S("需求数量不能小于0,请重新输入."));
@@ -87,12 +88,19 @@ bool TZpjobSet::Save(RZpjob &r)
         RefuseRecord(S("结束日期不能早于开始日期,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 bool TZpjobSet::SaveRow(RZpjob &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RZpjob read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;

@@ -55,7 +55,7 @@ public:
     void SetRecord(const RZpjob &r) { SetAsData(r); }
     // A negative number wanted or a recruitment ending before it begins is
     // refused with a message.
-    static bool Save(RZpjob &r);
+    static bool Save(RZpjob &r, const RZpjob *read = nullptr);
     // Save, then the record into the cached rows.
     bool SaveRow(RZpjob &r);
     static bool Remove(int id) { return RemoveKey(Def(), id); }

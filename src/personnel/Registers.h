@@ -8,6 +8,7 @@
 
 #include "admin/ChangeHistory.h"
 #include "admin/KeyValues.h"
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/RecordSet.h"
@@ -86,6 +87,8 @@ struct TRegisterDef {
     // the key expression in it.
     QString FetchSql;
     QString FetchKey;
+    // How a message names one record ("张三的劳动合同").
+    std::function<QString(const R &)> Name = {};
 };
 
 // How a filter field becomes a condition.
@@ -198,9 +201,15 @@ public:
     }
 
     // Insert when the key is 0 or less (the new key written back), else
-    // update; true when one row was affected.
-    static bool SaveRecord(const TRegisterDef<R> &def, R &r)
+    // update; true when one row was affected.  With the record as this
+    // window read it (read), an update writes only the columns changed
+    // since, over what other workstations stored meanwhile (RowMerge): their
+    // changes to other columns reach r, and where both changed a column the
+    // clerk chooses.  A record deleted meanwhile is reported and not stored.
+    static bool SaveRecord(const TRegisterDef<R> &def, R &r, const R *read = nullptr)
     {
+        if (read && r.*(def.Key) > 0)
+            return saveMerged(def, r, *read);
         return InTransaction([&] {
             ChangeHistory::TRowChange change(def.Table, def.KeyColumn, r.*(def.Key));
             change.SetCaptions(captionsOf(def));
@@ -210,6 +219,10 @@ public:
             change.Record();
             return true;
         });
+    }
+    static QString NameOf(const TRegisterDef<R> &def, const R &r)
+    {
+        return def.Name ? def.Name(r) : QStringLiteral("%1 %2").arg(def.Table).arg(r.*(def.Key));
     }
     static bool RemoveKey(const TRegisterDef<R> &def, int key)
     {
@@ -268,6 +281,105 @@ public:
         return gDatabase->ExecSQL(QStringLiteral("delete from %1 where %2=:%2").arg(def.Table, def.KeyColumn),
                                   {DBParam(def.KeyColumn, key)})
             == 1;
+    }
+    // The stored columns of the record as stored now; false when it is gone.
+    static bool readStored(const TRegisterDef<R> &def, int key, R &out)
+    {
+        QStringList names;
+        for (const TRegisterColumn<R> &c : def.Columns) {
+            if (c.Stored)
+                names << c.Name;
+        }
+        TRecordSet set;
+        if (set.Open(QStringLiteral("select %1 from %2 where %3=:%3").arg(names.join(QStringLiteral(", ")), def.Table, def.KeyColumn),
+                     {DBParam(def.KeyColumn, key)})
+            != 1)
+            return false;
+        out = withStored(def, out, set);
+        return true;
+    }
+    // r with its stored columns taken from the set's current row.
+    static R withStored(const TRegisterDef<R> &def, const R &r, const TSqlDataSet &set)
+    {
+        R out = r;
+        for (const TRegisterColumn<R> &c : def.Columns) {
+            if (c.Stored)
+                c.Set(out, EmpRows::var(set, c.Name));
+        }
+        return out;
+    }
+    static bool saveMerged(const TRegisterDef<R> &def, R &r, const R &read)
+    {
+        const int key = r.*(def.Key);
+        R merged = r;
+        R stored = r;
+        RowMerge::TRecord rec;
+        auto sameStored = [&](const R &a, const R &b) {
+            for (const TRegisterColumn<R> &c : def.Columns) {
+                if (c.Stored && !RowMerge::Same(c.Get(a), c.Get(b)))
+                    return false;
+            }
+            return true;
+        };
+        const RowMerge::TOutcome outcome = RowMerge::Save(
+            [&] {
+                if (!readStored(def, key, stored))
+                    return RowMerge::TStep::Gone;
+                QList<RowMerge::TRecord> recs(1);
+                recs[0].Name = NameOf(def, read);
+                for (const TRegisterColumn<R> &c : def.Columns) {
+                    if (c.Stored)
+                        recs[0].Fields << RowMerge::TField{c.Name, c.Caption.isEmpty() ? c.Name : c.Caption, c.Get(read),
+                                                           c.Get(merged), c.Get(stored)};
+                }
+                RowMerge::Resolve(recs);
+                rec = recs.at(0);
+                return RowMerge::TStep::Done;
+            },
+            [&] {
+                // The row locked for the rest of the transaction, then read
+                // again: what was merged must still be what is stored.
+                if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2=%2 where %2=:%2").arg(def.Table, def.KeyColumn),
+                                       {DBParam(def.KeyColumn, key)})
+                    != 1)
+                    return RowMerge::TStep::Gone;
+                R now = stored;
+                if (!readStored(def, key, now))
+                    return RowMerge::TStep::Gone;
+                if (!sameStored(now, stored))
+                    return RowMerge::TStep::Moved;
+                ChangeHistory::TRowChange change(def.Table, def.KeyColumn, key);
+                change.SetCaptions(captionsOf(def));
+                TDBParameters p;
+                const QString sets = RowMerge::Assignments(rec, p);
+                if (!sets.isEmpty()) {
+                    p << DBParam(def.KeyColumn, key);
+                    if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where %3=:%3").arg(def.Table, sets, def.KeyColumn),
+                                           p)
+                        != 1)
+                        return RowMerge::TStep::Gone;
+                }
+                change.Record();
+                return RowMerge::TStep::Done;
+            });
+        if (outcome == RowMerge::TOutcome::Gone) {
+            RowMerge::ReportDeleted(NameOf(def, read));
+            return false;
+        }
+        if (outcome == RowMerge::TOutcome::Busy) {
+            RowMerge::ReportBusy(NameOf(def, read));
+            return false;
+        }
+        // The values taken over from the other workstations reach the record.
+        for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
+            if (!f.TakeOver)
+                continue;
+            for (const TRegisterColumn<R> &c : def.Columns) {
+                if (c.Stored && c.Name == f.Column)
+                    c.Set(r, f.Stored);
+            }
+        }
+        return true;
     }
     static bool FetchRecord(const TRegisterDef<R> &def, int key, int direction, R &out)
     {

@@ -45,7 +45,8 @@ const TRegisterDef<RReward> &TRewardSet::Def()
          Stored(&R::Notes, TWideStringField, "Notes", 250, true, S("备注"))},
         QStringLiteral("select r.*, ej.Code as EmpCode, e.Name as EmpName from rewards r, employee e, empjoin ej "
                        "where r.EmpId=e.Id and ej.EmpId=e.Id and %s"),
-        QStringLiteral("r.Id")};
+        QStringLiteral("r.Id"),
+        [](const R &r) { return S("%1的奖惩记录").arg(r.EmpName); }};
     return def;
 }
 
@@ -77,12 +78,12 @@ int TRewardSet::Search()
                 c.Params());
 }
 
-bool TRewardSet::Save(RReward &r)
+bool TRewardSet::Save(RReward &r, const RReward *read)
 {
     const QVariant granted = EmpRows::orNull(r.GrantDate), cancelled = EmpRows::orNull(r.CancelDate);
     if (granted.isValid() && cancelled.isValid() && cancelled.toDateTime() < granted.toDateTime()) {
         RefuseRecord(S("撤消日期不能早于奖惩日期,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }

@@ -42,7 +42,7 @@ public:
 
     // Insert when Id is 0 (the new key written back), else update.  A
     // revocation dated before the grant is refused with a message.
-    static bool Save(RReward &r);
+    static bool Save(RReward &r, const RReward *read = nullptr);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static bool Fetch(int id, int direction, RReward &out) { return FetchRecord(Def(), id, direction, out); }
 

@@ -37,7 +37,8 @@ const TRegisterDef<RTrainOrgan> &TTrainOrganSet::Def()
          Stored(&R::LinkmanEmail, TWideStringField, "LinkmanEmail", 50, true, S("联系人电邮")),
          Stored(&R::Notes, TMemoField, "Notes", 0, true, S("机构备注"))},
         QStringLiteral("select v.* from TrainOrgans v where %s"),
-        QStringLiteral("v.OrganId")};
+        QStringLiteral("v.OrganId"),
+        [](const R &r) { return S("培训机构 %1").arg(r.Organization); }};
     return def;
 }
 
@@ -62,7 +63,14 @@ int TTrainOrganSet::Search()
 
 bool TTrainOrganSet::SaveRow(RTrainOrgan &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrainOrgan read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
@@ -113,7 +121,8 @@ const TRegisterDef<RTrainCourse> &TTrainCourseSet::Def()
          Stored(&R::CourseNotes, TMemoField, "CourseNotes", 0, true, S("课程备注"))},
         QStringLiteral("select v.*, to1.Organization as OrganName from TrainCourses v left join TrainOrgans to1 "
                        "on v.OrganId=to1.OrganId where %s"),
-        QStringLiteral("v.CourseId")};
+        QStringLiteral("v.CourseId"),
+        [](const R &r) { return S("培训课程 %1").arg(r.CourseName); }};
     return def;
 }
 
@@ -147,7 +156,7 @@ int TTrainCourseSet::Search()
                 c.Params());
 }
 
-bool TTrainCourseSet::Save(RTrainCourse &r)
+bool TTrainCourseSet::Save(RTrainCourse &r, const RTrainCourse *read)
 {
     if ((!r.CourseHours.isNull() && r.CourseHours.toDouble() < 0) || (!r.CourseFund.isNull() && r.CourseFund.toDouble() < 0)) {
         RefuseRecord(S("课时和费用不能小于0,请重新输入."));
@@ -160,12 +169,19 @@ bool TTrainCourseSet::Save(RTrainCourse &r)
     }
     if (!r.CourseFund.isNull() && r.CourseFund.isValid())
         r.CourseFund = twoDecimals(r.CourseFund.toDouble());
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }
 
 bool TTrainCourseSet::SaveRow(RTrainCourse &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrainCourse read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;
@@ -214,7 +230,8 @@ const TRegisterDef<RTrain> &TTrainSet::Def()
          Stored(&R::TrnLogdate, TDateTimeField, "TrnLogdate", 0, true, S("记录日期"))},
         QStringLiteral("select v.*, ej.Code as TrnEmpcode, e.Name as TrnEmpname from Trains v, employee e, empjoin ej "
                        "where v.TrnEmpid=e.Id and e.Id=ej.EmpId and %s"),
-        QStringLiteral("v.TrnId")};
+        QStringLiteral("v.TrnId"),
+        [](const R &r) { return S("%1的培训记录").arg(r.TrnEmpname); }};
     return def;
 }
 
@@ -250,7 +267,14 @@ int TTrainSet::Search()
 
 bool TTrainSet::SaveRow(RTrain &r)
 {
-    if (!Save(r))
+    // A stored record among the rows: the row is the record as read, and
+    // only what was changed since is written.
+    RTrain read;
+    const int key = r.*(Def().Key);
+    const bool known = key > 0 && m_dataSet.Active() && m_dataSet.Locate(Def().KeyColumn, key);
+    if (known)
+        read = AsData();
+    if (!Save(r, known ? &read : nullptr))
         return false;
     MirrorRecord(r);
     return true;

@@ -45,7 +45,7 @@ public:
     int Search();
     RTrainOrgan GetRecord() const { return AsData(); }
     void SetRecord(const RTrainOrgan &r) { SetAsData(r); }
-    static bool Save(RTrainOrgan &r) { return SaveRecord(Def(), r); }
+    static bool Save(RTrainOrgan &r, const RTrainOrgan *read = nullptr) { return SaveRecord(Def(), r, read); }
     bool SaveRow(RTrainOrgan &r);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static QString OrganTypes() { return DistinctValues(QStringLiteral("TrainOrgans"), QStringLiteral("Organtype")); }
@@ -84,7 +84,7 @@ public:
     void SetRecord(const RTrainCourse &r) { SetAsData(r); }
     // Negative hours or cost, or an end before the start, are refused with
     // a message; the cost is kept to two decimals.
-    static bool Save(RTrainCourse &r);
+    static bool Save(RTrainCourse &r, const RTrainCourse *read = nullptr);
     bool SaveRow(RTrainCourse &r);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static QString CourseTypes() { return DistinctValues(QStringLiteral("TrainCourses"), QStringLiteral("CourseType")); }
@@ -121,7 +121,7 @@ public:
     int Search();
     RTrain GetRecord() const { return AsData(); }
     void SetRecord(const RTrain &r) { SetAsData(r); }
-    static bool Save(RTrain &r) { return SaveRecord(Def(), r); }
+    static bool Save(RTrain &r, const RTrain *read = nullptr) { return SaveRecord(Def(), r, read); }
     bool SaveRow(RTrain &r);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static bool Fetch(int id, int direction, RTrain &out) { return FetchRecord(Def(), id, direction, out); }

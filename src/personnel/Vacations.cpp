@@ -39,7 +39,8 @@ const TRegisterDef<RVacation> &TVacationSet::Def()
          Stored(&R::Termdate, TDateTimeField, "Termdate", 0, true, S("销假日期"))},
         QStringLiteral("select v.*, ej.Code as EmpCode, e.Name as EmpName from vacation v, employee e, empjoin ej "
                        "where v.EmpId=e.Id and e.Id=ej.EmpId and %s"),
-        QStringLiteral("v.Id")};
+        QStringLiteral("v.Id"),
+        [](const R &r) { return S("%1的休假记录").arg(r.EmpName); }};
     return def;
 }
 
@@ -70,12 +71,12 @@ int TVacationSet::Search()
                 c.Params());
 }
 
-bool TVacationSet::Save(RVacation &r)
+bool TVacationSet::Save(RVacation &r, const RVacation *read)
 {
     const QVariant from = EmpRows::orNull(r.Bgndate), to = EmpRows::orNull(r.Endate);
     if (from.isValid() && to.isValid() && to.toDateTime().date() < from.toDateTime().date()) {
         RefuseRecord(S("截止日期不能早于开始日期,请重新输入."));
         return false;
     }
-    return SaveRecord(Def(), r);
+    return SaveRecord(Def(), r, read);
 }

@@ -49,7 +49,7 @@ public:
 
     // Insert when Id is 0 (the new key written back), else update.  A leave
     // ending before it begins is refused with a message.
-    static bool Save(RVacation &r);
+    static bool Save(RVacation &r, const RVacation *read = nullptr);
     static bool Remove(int id) { return RemoveKey(Def(), id); }
     static bool Fetch(int id, int direction, RVacation &out) { return FetchRecord(Def(), id, direction, out); }
 

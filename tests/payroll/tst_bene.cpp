@@ -58,6 +58,22 @@ RBenepayBill bill(const QList<int> &emps)
     return b;
 }
 
+const QString kAsk = QStringLiteral("\r\n以下数据在您读取后已被其他工作站修改:\r\n%1\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t");
+QString goneText(const QString &name) { return QStringLiteral("\r\n%1在您读取后已被其他工作站删除, 不能保存.\t").arg(name); }
+
+// "<employee> <amount> <note>" for each stored detail.
+QStringList storedDetails()
+{
+    TRecordSet rs;
+    rs.Open(QStringLiteral("select EmpId, Fund, dlNote from benepaydl order by dlId"));
+    QStringList out;
+    for (rs.First(); !rs.Eof(); rs.Next()) {
+        const QList<TField *> &f = rs.DataSet()->Fields();
+        out << QStringLiteral("%1 %2 %3").arg(f.at(0)->AsInteger()).arg(f.at(1)->AsFloat()).arg(f.at(2)->AsString());
+    }
+    return out;
+}
+
 } // namespace
 
 class TestBene : public QObject {
@@ -143,6 +159,116 @@ private Q_SLOTS:
         QCOMPARE(scalar("select count(*) from benepaydl").toInt(), 0);
         QVERIFY(sink.messages().isEmpty());
         QVERIFY(!TBenepaySet::LoadBill(7, loaded));
+    }
+
+
+    // One bill open in two bill windows (as read): B saves first, then A.
+    void twoWorkstations_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("fund");   // 张三's afterwards
+        QTest::newRow("kept") << int(MsgResult::Yes) << 150.0;
+        QTest::newRow("theirs") << int(MsgResult::No) << 120.0;
+    }
+    void twoWorkstations()
+    {
+        QFETCH(int, answer);
+        QFETCH(double, fund);
+        RBenepayBill made = bill({1, 2, 3});
+        QVERIFY(TBenepaySet::SaveBill(made));
+        RBenepayBill readA, readB;
+        QVERIFY(TBenepaySet::LoadBill(made.Id, readA));
+        QVERIFY(TBenepaySet::LoadBill(made.Id, readB));
+        RecordingSink sink;
+        // B: a new title, 张三 120, 赵六 added.
+        RBenepayBill b = readB;
+        b.Title = "国庆";
+        b.Details[0].Fund = 120;
+        b.Details << detail(4, 40);
+        QVERIFY(TBenepaySet::SaveBill(b, &readB));
+        QVERIFY(sink.texts().isEmpty());
+        // A: a note, 张三 150, 李四's note, 王五 removed.
+        RBenepayBill a = readA;
+        a.Note = "备注甲";
+        a.Details[0].Fund = 150;
+        a.Details[1].dlNote = "甲";
+        a.Details.removeAt(2);
+        sink.answer(MsgResult(answer));
+        QVERIFY(TBenepaySet::SaveBill(a, &readA));
+        QCOMPARE(sink.texts(), QStringList{kAsk.arg("福利单据1号 张三 的 \"金额\": 您改为 150, 其他工作站改为 120")});
+        QCOMPARE(scalar("select Title from benepay where Id=1").toString(), QString("国庆"));
+        QCOMPARE(scalar("select Note from benepay where Id=1").toString(), QString("备注甲"));
+        QCOMPARE(storedDetails(), QStringList({QString("1 %1 ").arg(fund), "2 200 甲", "4 40 "}));
+        // A's bill is what is stored now.
+        QCOMPARE(a.Title, QString("国庆"));
+        QCOMPARE(a.Details.size(), 3);
+        QCOMPARE(a.Details.at(0).Fund, fund);
+        QCOMPARE(a.Details.at(2).EmpName, QString("赵六"));
+    }
+
+    // Deleted meanwhile: the bill, or a detail this window changed; a
+    // detail removed elsewhere that this window left alone stays removed.
+    void deletedMeanwhile()
+    {
+        RBenepayBill made = bill({1, 2});
+        QVERIFY(TBenepaySet::SaveBill(made));
+        RBenepayBill read;
+        QVERIFY(TBenepaySet::LoadBill(made.Id, read));
+        RecordingSink sink;
+        exec("delete from benepaydl where EmpId=1");
+        RBenepayBill a = read;
+        a.Details[0].Fund = 5;
+        QVERIFY(!TBenepaySet::SaveBill(a, &read));
+        QCOMPARE(sink.texts(), QStringList{goneText("福利单据1号 张三")});
+        sink.clear();
+        a = read;
+        a.Details[1].Fund = 6;
+        QVERIFY(TBenepaySet::SaveBill(a, &read));
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(storedDetails(), QStringList({"2 6 "}));
+        QCOMPARE(a.Details.size(), 1);
+
+        QVERIFY(TBenepaySet::LoadBill(made.Id, read));
+        exec("delete from benepaydl");
+        exec("delete from benepay");
+        a = read;
+        a.Title = "改";
+        QVERIFY(!TBenepaySet::SaveBill(a, &read));
+        QCOMPARE(sink.texts(), QStringList{goneText("福利单据1号")});
+        QCOMPARE(scalar("select count(*) from benepay").toInt(), 0);
+    }
+
+    // The history of bills: the master row field by field, details added or
+    // removed as one row per bill, changed details field by field, check and
+    // uncheck, delete.
+    void billHistory()
+    {
+        RBenepayBill b = bill({1, 2, 3});
+        QVERIFY(TBenepaySet::SaveBill(b));
+        auto rows = [] {
+            return column("select Action || ' ' || TableName || ' ' || coalesce(FieldName, '') || ' ' || "
+                          "coalesce(OldValue, '') || '>' || coalesce(NewValue, '') from changelog "
+                          "where TableName in ('benepay', 'benepaydl') order by Id");
+        };
+        QVERIFY(rows().contains("新增 benepay 名称 >中秋"));
+        QVERIFY(rows().contains("新增 benepaydl 明细 >3条"));
+        exec("delete from changelog");
+        RBenepayBill read;
+        QVERIFY(TBenepaySet::LoadBill(b.Id, read));
+        RBenepayBill a = read;
+        a.Title = "国庆";
+        a.Details[1].Fund = 222;
+        a.Details.removeAt(0);
+        QVERIFY(TBenepaySet::SaveBill(a, &read));
+        QCOMPARE(rows(), QStringList({"修改 benepay 名称 中秋>国庆", "删除 benepaydl 明细 >1条", "修改 benepaydl 金额 200>222"}));
+        exec("delete from changelog");
+        QVERIFY(TBenepaySet::ToggleCheck(a));
+        QVERIFY(TBenepaySet::ToggleCheck(a));
+        QCOMPARE(rows(), QStringList({"审核 benepay  >", "反审 benepay  >"}));
+        exec("delete from changelog");
+        QVERIFY(TBenepaySet::DeleteBill(a));
+        QVERIFY(rows().contains("删除 benepay 名称 国庆>"));
+        QVERIFY(rows().contains("删除 benepaydl 明细 >2条"));
     }
 
     void allOrNothing()

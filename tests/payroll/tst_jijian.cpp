@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using TestQuery::column;
 using TestQuery::scalar;
 
 namespace {
@@ -68,6 +69,9 @@ RJijian record(int emp, const QDate &day, const RGongxu &g, int qty)
     r.Price = g.Price;
     return r;
 }
+
+const QString kAsk = QStringLiteral("\r\n以下数据在您读取后已被其他工作站修改:\r\n%1\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t");
+QString goneText(const QString &name) { return QStringLiteral("\r\n%1在您读取后已被其他工作站删除, 不能保存.\t").arg(name); }
 
 } // namespace
 
@@ -194,6 +198,188 @@ private Q_SLOTS:
         QVERIFY(set.DeleteJijian(r.Id));
         QCOMPARE(set.RecordCount(), 0);
         QVERIFY(!set.DeleteJijian(r.Id));
+    }
+
+
+    // Two workstations, each with its own list of the same record: B saves
+    // first, then A (who read before B's save).
+    void recordTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("answer");          // to the question, when one is asked
+        QTest::addColumn<QString>("question");    // the line of the question; empty: none asked
+        QTest::addColumn<int>("qty");             // stored afterwards
+        QTest::addColumn<int>("emp");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("different fields") << "qty/notes" << 0 << QString() << 9 << 1 << "甲";
+        QTest::newRow("same field, kept") << "qty/qty" << int(MsgResult::Yes)
+                                          << "张三的计件记录 的 \"数量\": 您改为 7, 其他工作站改为 9" << 7 << 1 << "";
+        QTest::newRow("same field, theirs") << "qty/qty" << int(MsgResult::No)
+                                            << "张三的计件记录 的 \"数量\": 您改为 7, 其他工作站改为 9" << 9 << 1 << "";
+        QTest::newRow("employee named") << "emp/emp" << int(MsgResult::No)
+                                        << "张三的计件记录 的 \"职员\": 您改为 王五, 其他工作站改为 李四" << 10 << 2 << "";
+        QTest::newRow("deleted") << "delete/notes" << 0 << QString() << 0 << 0 << "";
+    }
+    void recordTwoWorkstations()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(int, qty);
+        QFETCH(int, emp);
+        QFETCH(QString, notes);
+        company();
+        RFacture f = shirt();
+        RJijian first = record(1, QDate(2024, 3, 5), f.Gongxus.at(0), 10);
+        {
+            TJijianSet maker;
+            QVERIFY(maker.SaveJijian(first));
+        }
+        TJijianSet a, b;
+        a.OpenRecords();
+        b.OpenRecords();
+        RJijian ra = a.GetRecord(), rb = b.GetRecord();
+        RecordingSink sink;
+        const QString theirs = what.section('/', 0, 0), mine = what.section('/', 1, 1);
+        if (theirs == "qty") {
+            rb.BizQty = 9;
+            QVERIFY(b.SaveJijian(rb));
+        } else if (theirs == "emp") {
+            rb.EmpId = 2;
+            QVERIFY(b.SaveJijian(rb));
+        } else {
+            QVERIFY(b.DeleteJijian(rb.Id));
+        }
+        if (mine == "notes")
+            ra.Notes = "甲";
+        else if (mine == "qty")
+            ra.BizQty = 7;
+        else
+            ra.EmpId = 3;
+        sink.answer(MsgResult(answer));
+        if (theirs == "delete") {
+            QVERIFY(!a.SaveJijian(ra));
+            QCOMPARE(sink.texts(), QStringList{goneText("张三的计件记录")});
+            QCOMPARE(scalar("select count(*) from gz_jijians").toInt(), 0);
+            return;
+        }
+        QVERIFY(a.SaveJijian(ra));
+        QCOMPARE(sink.texts(), question.isEmpty() ? QStringList() : QStringList{kAsk.arg(question)});
+        QCOMPARE(scalar("select BizQty from gz_jijians where Id=1").toInt(), qty);
+        QCOMPARE(scalar("select EmpId from gz_jijians where Id=1").toInt(), emp);
+        QCOMPARE(scalar("select Notes from gz_jijians where Id=1").toString(), notes);
+        // A's record and row show what is stored.
+        QCOMPARE(ra.BizQty, qty);
+        QCOMPARE(ra.EmpId, emp);
+        QCOMPARE(a.FieldByName("BizQty")->AsInteger(), qty);
+        QCOMPARE(a.FieldByName("EmpName")->AsString(), emp == 2 ? QString("李四") : QString("张三"));
+    }
+
+    // The history of piece-rate records: a new record, each changed field
+    // (what was really written), a deleted record.
+    void recordHistory()
+    {
+        company();
+        RFacture f = shirt();
+        TJijianSet a, b;
+        RJijian r = record(1, QDate(2024, 3, 5), f.Gongxus.at(0), 10);
+        QVERIFY(a.SaveJijian(r));
+        QVERIFY(scalar("select count(*) from changelog where TableName='gz_jijians' and Action='新增' and EmpId=1").toInt() > 0);
+        a.OpenRecords();
+        b.OpenRecords();
+        RJijian rb = b.GetRecord();
+        rb.Notes = "乙";
+        QVERIFY(b.SaveJijian(rb));
+        r.BizQty = 12;   // A still holds the record as read before B's save
+        QVERIFY(a.SaveJijian(r));
+        QCOMPARE(column("select FieldName || ':' || coalesce(OldValue, '') || '>' || coalesce(NewValue, '') from changelog "
+                        "where TableName='gz_jijians' and Action='修改' order by Id"),
+                 QStringList({"备注:>乙", "数量:10>12"}));
+        QVERIFY(a.DeleteJijian(r.Id));
+        QCOMPARE(scalar("select count(*) from changelog where TableName='gz_jijians' and Action='删除' and FieldName='数量' "
+                        "and OldValue='12'").toInt(), 1);
+    }
+
+    // A product with its steps open in two editors (as read): B saves first.
+    void productTwoWorkstations_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("price");   // step 102 afterwards
+        QTest::newRow("kept") << int(MsgResult::Yes) << 3.0;
+        QTest::newRow("theirs") << int(MsgResult::No) << 2.5;
+    }
+    void productTwoWorkstations()
+    {
+        QFETCH(int, answer);
+        QFETCH(double, price);
+        const RFacture made = shirt();
+        TFactureSet set;
+        RFacture readA, readB;
+        QVERIFY(TFactureSet::LoadFacture(made.Id, readA));
+        QVERIFY(TFactureSet::LoadFacture(made.Id, readB));
+        RecordingSink sink;
+        // B: a new part number, 102 at 2.5, a new step 401.
+        RFacture b = readB;
+        b.PartNo = "XXL";
+        b.Gongxus[1].Price = 2.5;
+        b.Gongxus << step("401", "熨烫", 0.8);
+        QVERIFY(set.SaveFacture(b, &readB));
+        QVERIFY(sink.texts().isEmpty());
+        // A: notes, 101 renamed, 102 at 3, 201 removed, a new step 301.
+        RFacture a = readA;
+        a.Notes = "夏款";
+        a.Gongxus[0].Name = "剪裁";
+        a.Gongxus[1].Price = 3;
+        a.Gongxus.removeAt(2);
+        a.Gongxus << step("301", "检验", 0.3);
+        sink.answer(MsgResult(answer));
+        QVERIFY(set.SaveFacture(a, &readA));
+        QCOMPARE(sink.texts(), QStringList{kAsk.arg("产品衬衫的工序缝制 的 \"单价\": 您改为 3, 其他工作站改为 2.5")});
+        RFacture stored;
+        QVERIFY(TFactureSet::LoadFacture(made.Id, stored));
+        QCOMPARE(stored.PartNo, QString("XXL"));
+        QCOMPARE(stored.Notes, QString("夏款"));
+        QStringList steps;
+        for (const RGongxu &g : stored.Gongxus)
+            steps << QString("%1 %2 %3").arg(g.Code, g.Name).arg(g.Price);
+        QCOMPARE(steps, QStringList({"101 剪裁 1.5", QString("102 缝制 %1").arg(price), "401 熨烫 0.8", "301 检验 0.3"}));
+        // A's record is what is stored now.
+        QCOMPARE(a.PartNo, QString("XXL"));
+        QCOMPARE(a.Gongxus.size(), 4);
+        QCOMPARE(a.Gongxus.at(1).Price, price);
+        QVERIFY(a.Gongxus.at(2).Id > 0);
+    }
+
+    // Deleted meanwhile: the product, or a step this editor changed.
+    void productDeletedMeanwhile()
+    {
+        const RFacture made = shirt();
+        TFactureSet set;
+        RFacture read;
+        QVERIFY(TFactureSet::LoadFacture(made.Id, read));
+        RecordingSink sink;
+        exec("delete from gz_fagongxu where Id=2");
+        RFacture a = read;
+        a.Gongxus[1].Price = 3;
+        QVERIFY(!set.SaveFacture(a, &read));
+        QCOMPARE(sink.texts(), QStringList{goneText("产品衬衫的工序缝制")});
+        // A step removed elsewhere that this editor left alone stays removed.
+        sink.clear();
+        a = read;
+        a.Notes = "改";
+        QVERIFY(set.SaveFacture(a, &read));
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(scalar("select count(*) from gz_fagongxu").toInt(), 2);
+        QCOMPARE(a.Gongxus.size(), 2);
+
+        QVERIFY(TFactureSet::LoadFacture(made.Id, read));
+        exec("delete from gz_fagongxu");
+        exec("delete from gz_factures");
+        a = read;
+        a.Notes = "再改";
+        QVERIFY(!set.SaveFacture(a, &read));
+        QCOMPARE(sink.texts(), QStringList{goneText("产品衬衫")});
+        QCOMPARE(scalar("select count(*) from gz_factures").toInt(), 0);
     }
 
     void recordQueryFilters()

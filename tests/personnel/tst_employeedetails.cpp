@@ -51,6 +51,140 @@ private Q_SLOTS:
         loginAs();
     }
 
+
+    // One certificate in two lists (two workstations): B saves first, then
+    // A, who read it before.
+    void certificateTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("theirs");     // what B does
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("code");       // stored afterwards
+        QTest::addColumn<QString>("question");   // empty: none asked
+        QTest::newRow("picture and notes") << "picture" << 0 << "C1" << "";
+        QTest::newRow("same field, kept") << "code" << int(MsgResult::Yes) << "C甲"
+                                          << "张三的证件 的 \"证件号码\": 您改为 C甲, 其他工作站改为 C乙";
+        QTest::newRow("same field, theirs") << "code" << int(MsgResult::No) << "C乙"
+                                            << "张三的证件 的 \"证件号码\": 您改为 C甲, 其他工作站改为 C乙";
+        QTest::newRow("deleted") << "delete" << 0 << "" << "";
+    }
+    void certificateTwoWorkstations()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(int, answer);
+        QFETCH(QString, code);
+        QFETCH(QString, question);
+        insertRow("employee", {{"Id", 1}, {"Name", "张三"}});
+        insertRow("empjoin", {{"EmpId", 1}, {"Code", "A1"}});
+        insertRow("certificates", {{"Id", 1}, {"EmpId", 1}, {"CertCode", "C1"}, {"CertName", "焊工证"}});
+        TCertificateSet a, b;
+        a.Search();
+        b.Search();
+        RCertificate ra = a.GetRecord(), rb = b.GetRecord();
+        RecordingSink sink;
+        const QByteArray png = encoded("PNG");
+        if (theirs == "picture") {
+            rb.Image = TStoredPicture::FromBytes(png);
+            QVERIFY(b.SaveCertificate(rb));
+            ra.Notes = "甲";
+        } else if (theirs == "code") {
+            rb.CertCode = "C乙";
+            QVERIFY(b.SaveCertificate(rb));
+            ra.CertCode = "C甲";
+        } else {
+            exec("delete from certificates");
+            ra.Notes = "甲";
+        }
+        sink.answer(MsgResult(answer));
+        if (theirs == "delete") {
+            QVERIFY(!a.SaveCertificate(ra));
+            QCOMPARE(sink.texts(), QStringList{"\r\n张三的证件在您读取后已被其他工作站删除, 不能保存.\t"});
+            QCOMPARE(count("certificates"), 0);
+            return;
+        }
+        QVERIFY(a.SaveCertificate(ra));
+        QCOMPARE(sink.texts(), question.isEmpty() ? QStringList()
+                                                  : QStringList{"\r\n以下数据在您读取后已被其他工作站修改:\r\n" + question
+                                                                + "\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t"});
+        TCertificateSet now;
+        now.Search();
+        const RCertificate stored = now.GetRecord();
+        QCOMPARE(stored.CertCode, code);
+        QCOMPARE(stored.CertName, QString("焊工证"));
+        if (theirs == "picture") {
+            QCOMPARE(stored.Notes, QString("甲"));
+            QCOMPARE(stored.Image.Bytes(), png);   // B's picture survives A's save
+            QCOMPARE(ra.Image.Bytes(), png);
+        }
+        QCOMPARE(ra.CertCode, code);
+    }
+
+
+    // The employee's relations, work history and education in two lists (two
+    // workstations): B saves first, then A, who read the row before.
+    void familyHistoryTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("relationship") << "relationship";
+        QTest::newRow("workstory") << "workstory";
+        QTest::newRow("education") << "education";
+    }
+    void familyHistoryTwoWorkstations()
+    {
+        QFETCH(QString, table);
+        insertRow("employee", {{"Id", 1}, {"Name", "张三"}});
+        const QString ask = "\r\n以下数据在您读取后已被其他工作站修改:\r\n%1\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t";
+        RecordingSink sink;
+        if (table == "relationship") {
+            insertRow("relationship", {{"Id", 1}, {"EmpId", 1}, {"Name", "王芳"}, {"Relation", "妻"}});
+            TRelationshipSet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TRelationshipData ra = a.GetRecord(), rb = b.GetRecord();
+            rb.Relation = "配偶";
+            rb.CompanyDuty = "乙单位";
+            QVERIFY(b.SaveRow(rb));
+            ra.CompanyDuty = "甲单位";   // both: asked, "否"
+            ra.Note = "甲";              // A only: written
+            sink.answer(MsgResult::No);
+            QVERIFY(a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{ask.arg("张三的家庭成员记录 的 \"工作单位及职务\": 您改为 甲单位, 其他工作站改为 乙单位")});
+            TRelationshipSet now;
+            now.OpenFor(1);
+            const TRelationshipData stored = now.GetRecord();
+            QCOMPARE(stored.Relation, QString("配偶"));
+            QCOMPARE(stored.CompanyDuty, QString("乙单位"));
+            QCOMPARE(stored.Note, QString("甲"));
+            QCOMPARE(ra.Relation, QString("配偶"));
+        } else if (table == "workstory") {
+            insertRow("workstory", {{"Id", 1}, {"EmpId", 1}, {"Company", "甲厂"}, {"Duty", "工人"}});
+            TWorkstorySet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TWorkstoryData ra = a.GetRecord(), rb = b.GetRecord();
+            rb.Duty = "班长";
+            QVERIFY(b.SaveRow(rb));
+            ra.Duty = "组长";
+            sink.answer(MsgResult::Yes);
+            QVERIFY(a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{ask.arg("张三的工作经历 的 \"职务\": 您改为 组长, 其他工作站改为 班长")});
+            TWorkstorySet now;
+            now.OpenFor(1);
+            QCOMPARE(now.GetRecord().Duty, QString("组长"));
+            QCOMPARE(now.GetRecord().Company, QString("甲厂"));
+        } else {
+            insertRow("education", {{"Id", 1}, {"EmpId", 1}, {"School", "一中"}});
+            TEducationSet a, b;
+            a.OpenFor(1);
+            b.OpenFor(1);
+            TEducationData ra = a.GetRecord();
+            QVERIFY(b.RemoveCurrent());
+            ra.Major = "高中";
+            QVERIFY(!a.SaveRow(ra));
+            QCOMPARE(sink.texts(), QStringList{"\r\n张三的教育经历在您读取后已被其他工作站删除, 不能保存.\t"});
+            QCOMPARE(count("education"), 0);
+        }
+    }
+
     void photoRoundTrip()
     {
         QVERIFY(TPhotoSet::LoadPhoto(1).IsEmpty());

@@ -155,6 +155,34 @@ private Q_SLOTS:
         QCOMPARE(rows, 1);
     }
 
+
+    // The rows' own saves (SaveRow) of two lists (two workstations) over one
+    // training organisation: B saves first, then A, who read it before.
+    void saveRowOverOtherWorkstation()
+    {
+        insertRow("TrainOrgans", {{"OrganId", 1}, {"Organization", "安全学校"}, {"Tel", "1"}, {"Fax", "2"}});
+        TTrainOrganSet a, b;
+        a.Search();
+        b.Search();
+        RTrainOrgan ra = a.GetRecord(), rb = b.GetRecord();
+        RecordingSink sink;
+        rb.Tel = "11";
+        QVERIFY(b.SaveRow(rb));
+        ra.Fax = "22";
+        QVERIFY(a.SaveRow(ra));
+        QVERIFY(sink.texts().isEmpty());
+        TTrainOrganSet now;
+        now.Search();
+        QCOMPARE(now.GetRecord().Tel, QString("11"));
+        QCOMPARE(now.GetRecord().Fax, QString("22"));
+        QCOMPARE(a.GetRecord().Tel, QString("11"));   // A's row shows B's change
+        QVERIFY(TTrainOrganSet::Remove(1));
+        ra.Fax = "33";
+        QVERIFY(!a.SaveRow(ra));
+        QCOMPARE(sink.texts(), QStringList{"\r\n培训机构 安全学校在您读取后已被其他工作站删除, 不能保存.\t"});
+        QCOMPARE(count("TrainOrgans"), 0);
+    }
+
     void itemReturns_data()
     {
         QTest::addColumn<int>("flag");

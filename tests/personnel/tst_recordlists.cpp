@@ -4,6 +4,7 @@
 // the contract import.  On both engines.
 
 #include "PersonnelTestTools.h"
+#include "QueryTools.h"
 #include "RecordingSink.h"
 #include "TestDb.h"
 
@@ -62,11 +63,12 @@ void checkList(L &list, const Expected &e, const std::function<void(R &)> &mutat
     QCOMPARE(ds->RecNo(), 1);
     QCOMPARE(list.FieldByName(column)->AsString(), QString("改过"));
     QVERIFY(glue > 0);
-    // The same save again, through the data class alone and through the
-    // glue (statements prepared by now): the glue adds no statement.
+    // The same save again, through the data class alone (given the record
+    // as read, as the glue gives it) and through the glue (statements
+    // prepared by now): the glue adds no statement.
     R again = changed;
     qint64 mark = gDatabase->StatementCount();
-    QVERIFY(list.DataSave()(again));
+    QVERIFY(list.DataSave()(again, &changed));
     const qint64 alone = gDatabase->StatementCount() - mark;
     ds->First();
     mark = gDatabase->StatementCount();
@@ -117,6 +119,88 @@ void checkList(L &list, const Expected &e, const std::function<void(R &)> &mutat
     QVERIFY(!list.Delete());
     QCOMPARE(list.Search(), rowsLeft);   // deleted in the database too
     Q_UNUSED(keyField);
+}
+
+
+// Two workstations, A and B, each with its own list over the same record
+// (key 1, 张三's where the record belongs to an employee).  x and y are two
+// text fields of the record; xCaption is how the question names x.
+template <class L, class R>
+void checkTwoWorkstations(const QString &table, const QString &keyColumn, QString R::*x, const char *xColumn,
+                          const QString &xCaption, QString R::*y, const char *yColumn, const QString &name)
+{
+    auto stored = [&](const char *column) {
+        return TestQuery::scalar(QString("select %1 from %2 where %3=1").arg(column, table, keyColumn)).toString();
+    };
+    auto open = [&](L &list) {
+        list.Search();
+        QVERIFY(list.DataSet()->Locate(keyColumn, 1));
+    };
+    RecordingSink sink;
+    {
+        // B changes x, then A (who read before) changes y: both stay, and
+        // A's record and row show B's x.
+        L a, b;
+        open(a);
+        open(b);
+        R ra = a.AsData(), rb = b.AsData();
+        rb.*x = "乙改";
+        QVERIFY(b.SaveRecord(rb));
+        ra.*y = "甲改";
+        QVERIFY(a.SaveRecord(ra));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(stored(xColumn), QString("乙改"));
+        QCOMPARE(stored(yColumn), QString("甲改"));
+        QCOMPARE(ra.*x, QString("乙改"));
+        QCOMPARE(a.FieldByName(xColumn)->AsString(), QString("乙改"));
+        // A's history holds only what A wrote.
+        QCOMPARE(TestQuery::scalar("select count(*) from changelog where TableName=:T and NewValue='甲改'",
+                                    {DBParam("T", table)}).toInt(), 1);
+        QCOMPARE(TestQuery::scalar("select count(*) from changelog where TableName=:T and OldValue='乙改'",
+                                    {DBParam("T", table)}).toInt(), 0);
+        // Saved again unchanged: nothing asked, nothing written.
+        QVERIFY(a.SaveRecord(ra));
+        QCOMPARE(sink.texts(), QStringList());
+    }
+    // Both change x: asked once with both values; "是" keeps A's, "否"
+    // takes B's.
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+        const bool keep = answer == MsgResult::Yes;
+        const QString mine = keep ? "甲是" : "甲否", theirs = keep ? "乙是" : "乙否";
+        L a, b;
+        open(a);
+        open(b);
+        R ra = a.AsData(), rb = b.AsData();
+        rb.*x = theirs;
+        QVERIFY(b.SaveRecord(rb));
+        ra.*x = mine;
+        ra.*y = "甲又改";
+        sink.clear();
+        sink.answer(answer);
+        QVERIFY(a.SaveRecord(ra));
+        QCOMPARE(sink.texts(),
+                 QStringList{QString("\r\n以下数据在您读取后已被其他工作站修改:\r\n%1 的 \"%2\": 您改为 %3, 其他工作站改为 %4"
+                                     "\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t")
+                                 .arg(name, xCaption, mine, theirs)});
+        QCOMPARE(stored(xColumn), keep ? mine : theirs);
+        QCOMPARE(stored(yColumn), QString("甲又改"));
+        QCOMPARE(ra.*x, keep ? mine : theirs);
+    }
+    {
+        // B deletes the record: A's save reports it and stores nothing.
+        L a, b;
+        open(a);
+        open(b);
+        R ra = a.AsData();
+        sink.clear();
+        sink.answer(MsgResult::Ok);
+        QVERIFY(b.Delete());
+        ra.*y = "甲改删";
+        sink.clear();
+        QVERIFY(!a.SaveRecord(ra));
+        QCOMPARE(sink.texts(), QStringList{QString("\r\n%1在您读取后已被其他工作站删除, 不能保存.\t").arg(name)});
+        QCOMPARE(count(table), 0);
+    }
 }
 
 } // namespace
@@ -235,6 +319,54 @@ private Q_SLOTS:
             // The returns are gone, the leavings stay.
             QCOMPARE(count("empback"), 0);
             QCOMPARE(count("empjout"), 2);
+        }
+    }
+
+
+    void twoWorkstations_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"contract", "reward", "test", "vacation", "train", "course", "tool", "tooluse"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void twoWorkstations()
+    {
+        QFETCH(QString, kind);
+        if (kind == "contract") {
+            insertRow("contracts", {{"ContractId", 1}, {"EmpId", 1}, {"ContractNo", "HT"}, {"ContractName", "劳动"}});
+            checkTwoWorkstations<TContractList, RContract>("contracts", "ContractId", &RContract::ContractNo, "ContractNo",
+                                                           "合同编号", &RContract::ContractName, "ContractName",
+                                                           "张三的劳动合同");
+        } else if (kind == "reward") {
+            insertRow("rewards", {{"Id", 1}, {"EmpId", 1}, {"Title", "嘉奖"}, {"Reasons", "加班"}});
+            checkTwoWorkstations<TRewardList, RReward>("rewards", "Id", &RReward::Title, "Title", "奖惩类别",
+                                                       &RReward::Reasons, "Reasons", "张三的奖惩记录");
+        } else if (kind == "test") {
+            insertRow("tests", {{"Id", 1}, {"EmpId", 1}, {"TesType", "年度"}, {"Tesgrade", "甲"}});
+            checkTwoWorkstations<TTestList, RTest>("tests", "Id", &RTest::Tesgrade, "Tesgrade", "考核等级", &RTest::TesType,
+                                                   "TesType", "张三的考核记录");
+        } else if (kind == "vacation") {
+            insertRow("vacation", {{"Id", 1}, {"EmpId", 1}, {"Typ", "年假"}, {"Sanctionman", "王"}});
+            checkTwoWorkstations<TVacationList, RVacation>("vacation", "Id", &RVacation::Typ, "Typ", "休假类型",
+                                                           &RVacation::Sanctionman, "Sanctionman", "张三的休假记录");
+        } else if (kind == "train") {
+            insertRow("TrainCourses", {{"CourseId", 1}, {"CourseName", "安全"}});
+            insertRow("Trains", {{"TrnId", 1}, {"TrnEmpid", 1}, {"TrnCourseId", 1}, {"TrnGrade", "甲"}});
+            checkTwoWorkstations<TTrainList, RTrain>("Trains", "TrnId", &RTrain::TrnGrade, "TrnGrade", "考核等级",
+                                                     &RTrain::TrnNotes, "TrnNotes", "张三的培训记录");
+        } else if (kind == "course") {
+            insertRow("TrainCourses", {{"CourseId", 1}, {"CourseName", "安全"}, {"CourseType", "内训"}});
+            checkTwoWorkstations<TTrainCourseList, RTrainCourse>("TrainCourses", "CourseId", &RTrainCourse::CourseType,
+                                                                 "CourseType", "课程类别", &RTrainCourse::CourseNotes,
+                                                                 "CourseNotes", "培训课程 安全");
+        } else if (kind == "tool") {
+            insertRow("tools", {{"Id", 1}, {"Name", "安全帽"}, {"Code", "T1"}});
+            checkTwoWorkstations<TToolList, RTool>("tools", "Id", &RTool::Code, "Code", "物品编码", &RTool::Notes, "Notes",
+                                                   "物品 安全帽");
+        } else if (kind == "tooluse") {
+            insertRow("tooluse", {{"Id", 1}, {"EmpId", 1}, {"Qty", 1}, {"Billman", "王"}});
+            checkTwoWorkstations<TTooluseList, RTooluse>("tooluse", "Id", &RTooluse::Billman, "Billman", "编制人",
+                                                         &RTooluse::Notes, "Notes", "张三的物品领用记录");
         }
     }
 

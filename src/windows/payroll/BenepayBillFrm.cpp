@@ -306,7 +306,8 @@ bool TBenepayBillFrm::SaveClick()
 {
     gOperator.CheckRight(rtSave);
     RBenepayBill b = Collect();
-    const bool saved = m_list ? m_list->Save(b) : TBenepaySet::SaveBill(b);
+    const RBenepayBill *read = m_bill.Id > 0 ? &m_bill : nullptr;
+    const bool saved = m_list ? m_list->Save(b, read) : TBenepaySet::SaveBill(b, read);
     if (!saved)
         return false;
     if (!LoadBill(b.Id))

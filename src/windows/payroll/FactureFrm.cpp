@@ -149,7 +149,7 @@ bool TFactureEditFrm::confirm()
     r.PartNo = edtPartNo1->text();
     r.Notes = edtNotes1->text();
     r.Gongxus = m_steps->GetSteps();
-    if (!m_list->SaveFacture(r))
+    if (!m_list->SaveFacture(r, m_record.Id > 0 ? &m_record : nullptr))
         return false;
     m_record = r;
     return true;
