@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -112,10 +113,20 @@ void TgzPayslipFrm::WriteEach()
             return;
         overwrite = answer == MsgResult::Yes;
     }
+    // A file a slip: a large company waits, so it sees how far it is and
+    // may stop (the files written so far stay).
+    QProgressDialog progress(QStringLiteral("正在生成工资条文件..."), QStringLiteral("取消"), 0, slips->Count(), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
     int written = 0;
     {
         BusyCursor wait;
-        written = slips->WriteEach(folder, Paper(), overwrite);
+        written = slips->WriteEach(folder, Paper(), overwrite, [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
     }
     MessageSink().show(MsgKind::Information, kInfoCaption,
                        QStringLiteral("已生成%1个工资条文件.").arg(written), MsgButtons::Ok);
