@@ -153,4 +153,13 @@ void ReportBusy(const QString &name)
     ShowInfo(QStringLiteral("其他工作站正在保存%1, 请稍后再保存.").arg(name));
 }
 
+bool Saved(TOutcome outcome, const QString &name, const QString &goneName)
+{
+    if (outcome == TOutcome::Gone)
+        ReportDeleted(goneName.isEmpty() ? name : goneName);
+    else if (outcome == TOutcome::Busy)
+        ReportBusy(name);
+    return outcome == TOutcome::Saved;
+}
+
 } // namespace RowMerge

@@ -71,6 +71,10 @@ enum class TStep {
 };
 enum class TOutcome { Saved, Gone, Busy };
 
+// True for a saved record; otherwise reports it (ReportDeleted naming
+// goneName, or name when none is given; ReportBusy naming name) and false.
+bool Saved(TOutcome outcome, const QString &name, const QString &goneName = QString());
+
 // Runs a merged save.  prepare() reads the stored values and merges this
 // window's changes over them (asking when needed); it returns Gone for a
 // record no longer stored.  write() runs in a transaction: it locks the

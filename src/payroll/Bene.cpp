@@ -400,14 +400,8 @@ bool saveMergedBill(RBenepayBill &r, const RBenepayBill &read)
             recordDetails(ChangeHistory::kAdd, r.Id, int(newIds.size()));
             return RowMerge::TStep::Done;
         });
-    if (outcome == RowMerge::TOutcome::Gone) {
-        RowMerge::ReportDeleted(gone);
+    if (!RowMerge::Saved(outcome, billName(read.Id), gone))
         return false;
-    }
-    if (outcome == RowMerge::TOutcome::Busy) {
-        RowMerge::ReportBusy(billName(read.Id));
-        return false;
-    }
     for (const RowMerge::TField &f : std::as_const(recs.first().Fields)) {
         if (!f.TakeOver)
             continue;

@@ -131,14 +131,8 @@ bool saveMerged(RJijian &r, const RJijian &read)
             return RowMerge::TStep::Done;
         });
     const QString name = S("%1的计件记录").arg(read.EmpName);
-    if (outcome == RowMerge::TOutcome::Gone) {
-        RowMerge::ReportDeleted(name);
+    if (!RowMerge::Saved(outcome, name))
         return false;
-    }
-    if (outcome == RowMerge::TOutcome::Busy) {
-        RowMerge::ReportBusy(name);
-        return false;
-    }
     for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
         if (f.TakeOver)
             takeOver(r, f);

@@ -162,13 +162,8 @@ bool saveMergedFacture(RFacture &r, const RFacture &read)
             }
             return RowMerge::TStep::Done;
         });
-    if (outcome != RowMerge::TOutcome::Saved) {
-        if (outcome == RowMerge::TOutcome::Gone)
-            RowMerge::ReportDeleted(gone);
-        else
-            RowMerge::ReportBusy(productName(read));
+    if (!RowMerge::Saved(outcome, productName(read), gone))
         return false;
-    }
     for (const RowMerge::TField &f : std::as_const(recs.first().Fields)) {
         if (!f.TakeOver)
             continue;

@@ -120,14 +120,8 @@ bool saveMerged(RCertificate &r, const RCertificate &read, const QHash<QString, 
             change.Record();
             return RowMerge::TStep::Done;
         });
-    if (outcome == RowMerge::TOutcome::Gone) {
-        RowMerge::ReportDeleted(certName(read));
+    if (!RowMerge::Saved(outcome, certName(read)))
         return false;
-    }
-    if (outcome == RowMerge::TOutcome::Busy) {
-        RowMerge::ReportBusy(certName(read));
-        return false;
-    }
     for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
         if (!f.TakeOver)
             continue;

@@ -99,14 +99,8 @@ bool saveMergedValues(const QString &table, const QList<Column> &columns, int id
             change.Record();
             return RowMerge::TStep::Done;
         });
-    if (outcome == RowMerge::TOutcome::Gone) {
-        RowMerge::ReportDeleted(name);
+    if (!RowMerge::Saved(outcome, name))
         return false;
-    }
-    if (outcome == RowMerge::TOutcome::Busy) {
-        RowMerge::ReportBusy(name);
-        return false;
-    }
     for (int i = 0; i < columns.size(); ++i) {
         if (rec.Fields.at(i).TakeOver)
             values[i] = rec.Fields.at(i).Stored;
