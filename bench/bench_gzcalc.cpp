@@ -317,6 +317,7 @@ void run(const QString &label, int n)
     qint64 historyRows = 0;
     {
         const QString basic = QStringLiteral("f%1").arg(b.itemIds.first());
+        const bool sqlite = gDatabase->Dialect().engine() == DbEngine::SQLite;
         double bump = 0;
         for (int run = 0; run < 6; ++run) {
             const bool history = run % 2 == 0;
@@ -325,8 +326,15 @@ void run(const QString &label, int n)
                 set.SetValue(r, basic, 5000.0 + bump + r);
             ChangeHistory::SetEnabled(history);
             const qint64 before = gDatabase->Scalar(QStringLiteral("select count(*) from changelog")).toLongLong();
+            // SQLite: each save starts from an empty log and pays for copying
+            // its own pages into the database file (otherwise the copy of
+            // both runs' pages falls to whichever run crosses the log's limit).
+            if (sqlite)
+                gDatabase->Execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
             c.start();
             set.SaveValues();
+            if (sqlite)
+                gDatabase->Execute(QStringLiteral("pragma wal_checkpoint(passive)"));
             const double ms = c.ms();
             ChangeHistory::SetEnabled(true);
             if (history) {

@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QSysInfo>
 
+#include <charconv>
+#include <cstdio>
+
 namespace ChangeHistory {
 
 namespace {
@@ -212,8 +215,15 @@ QString ValueText(const QVariant &value)
                                         : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float: {
+        // 15 significant digits, as "%.15g" writes them.
+        const double d = value.toDouble();
+        if (d == 0)
+            return QStringLiteral("0");
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15).ptr;
+        return QString::fromLatin1(text, end - text);
+    }
     case QMetaType::QByteArray:
         return QStringLiteral("(%1 字节)").arg(value.toByteArray().size());
     default:
@@ -223,7 +233,9 @@ QString ValueText(const QVariant &value)
 
 QString MonthText(int year, int month)
 {
-    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d", year, month);
+    return QString::fromLatin1(text, length);
 }
 
 QString Workstation()

@@ -2,13 +2,23 @@
 
 #include "admin/Operator.h"
 #include "data/Database.h"
+#include "data/Schema.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace ChangeHistory {
 
 namespace {
-// Rows per statement: at most 8 values each, well below every engine's
-// limit of values per statement.
-constexpr qsizetype kRowsPerStatement = 100;
+// Rows per statement.
+constexpr qsizetype kRowsPerStatement = 500;
+
+// A text cut to the size of its column.
+QString cut(const QString &text, int size)
+{
+    return size > 0 && text.size() > size ? text.left(size) : text;
+}
 }
 
 void TBatch::Add(const RChange &change)
@@ -28,42 +38,31 @@ void TBatch::Flush()
 
 void TBatch::write(qsizetype count)
 {
-    const QString now = gDatabase->NowFunction();
-    // The kind, table and month of a sheet's cells are the same for every
-    // row: bound once for the statement.
-    const RChange &first = m_rows.first();
-    bool shared = true;
-    for (qsizetype i = 1; i < count && shared; ++i) {
-        const RChange &c = m_rows.at(i);
-        shared = c.Action == first.Action && c.Table == first.Table && c.Month == first.Month;
-    }
-    TDBParameters params{DBParam(QStringLiteral("LoginId"), Fitted(QStringLiteral("LoginId"), gOperator.LoginId)),
-                         DBParam(QStringLiteral("Workstation"), Fitted(QStringLiteral("Workstation"), Workstation()))};
-    if (shared) {
-        params << DBParam(QStringLiteral("A"), first.Action)
-               << DBParam(QStringLiteral("T"), Fitted(QStringLiteral("TableName"), first.Table))
-               << DBParam(QStringLiteral("M"), first.Month);
-    }
-    QStringList tuples;
-    tuples.reserve(count);
+    static const int tableSize = FixedTextSize(kTable, QStringLiteral("TableName"));
+    static const int keySize = FixedTextSize(kTable, QStringLiteral("RecordKey"));
+    static const int fieldSize = FixedTextSize(kTable, QStringLiteral("FieldName"));
+    // The rows go as one value: binding a value per cell costs more than
+    // the insert itself.
+    QJsonArray rows;
     for (qsizetype i = 0; i < count; ++i) {
         const RChange &c = m_rows.at(i);
-        const QString n = QString::number(i);
-        if (shared) {
-            tuples << QStringLiteral("(%1, :LoginId, :Workstation, :A, :T, :K%2, :E%2, :F%2, :O%2, :N%2, :M)").arg(now, n);
-        } else {
-            tuples << QStringLiteral("(%1, :LoginId, :Workstation, :A%2, :T%2, :K%2, :E%2, :F%2, :O%2, :N%2, :M%2)").arg(now, n);
-            params << DBParam(QStringLiteral("A") + n, c.Action)
-                   << DBParam(QStringLiteral("T") + n, Fitted(QStringLiteral("TableName"), c.Table))
-                   << DBParam(QStringLiteral("M") + n, c.Month);
-        }
-        params << DBParam(QStringLiteral("K") + n, Fitted(QStringLiteral("RecordKey"), c.Key))
-               << DBParam(QStringLiteral("E") + n, c.EmpId > 0 ? QVariant(c.EmpId) : QVariant(QMetaType(QMetaType::Int)))
-               << DBParam(QStringLiteral("F") + n, Fitted(QStringLiteral("FieldName"), c.Field))
-               << DBParam(QStringLiteral("O") + n, c.OldValue) << DBParam(QStringLiteral("N") + n, c.NewValue);
+        rows.append(QJsonArray{c.Action, cut(c.Table, tableSize), cut(c.Key, keySize),
+                               c.EmpId > 0 ? QJsonValue(c.EmpId) : QJsonValue(), cut(c.Field, fieldSize), c.OldValue,
+                               c.NewValue, c.Month});
     }
-    gDatabase->ExecSQL(QStringLiteral("insert into %1 (%2) values %3").arg(kTable, kColumns, tuples.join(QStringLiteral(", "))),
-                       params);
+    const TDialect &d = gDatabase->Dialect();
+    static QHash<int, QString> texts;   // per engine
+    QString &sql = texts[int(d.engine())];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("insert into %1 (%2) select %3, :LoginId, :Workstation, %4, %5, %6, %7, %8, %9, %10, %11 from %12")
+                  .arg(kTable, kColumns, d.NowFunction(), d.JsonText(0), d.JsonText(1), d.JsonText(2), d.JsonInt(3),
+                       d.JsonText(4), d.JsonText(5))
+                  .arg(d.JsonText(6), d.JsonText(7), d.JsonRows(QStringLiteral(":Rows")));
+    }
+    gDatabase->ExecSQL(sql, {DBParam(QStringLiteral("LoginId"), Fitted(QStringLiteral("LoginId"), gOperator.LoginId)),
+                             DBParam(QStringLiteral("Workstation"), Fitted(QStringLiteral("Workstation"), Workstation())),
+                             DBParam(QStringLiteral("Rows"),
+                                     QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)))});
     m_rows.remove(0, count);
 }
 

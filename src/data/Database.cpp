@@ -452,47 +452,106 @@ QList<TTextTarget> textTargets(const QString &sql)
 
 } // namespace
 
+namespace {
+
+// How the values of a statement's parameters reach its markers, worked out
+// once per statement text and list of parameter names: a statement run
+// many times (a bulk save's rows) finds its values by position.
+struct TBindPlan {
+    QStringList names;            // the parameters' names as given (values, then pictures)
+    QList<int> order;             // per marker: the parameter it takes
+    QList<QPair<int, TTextTarget>> texts;   // parameter -> the fixed text column it fills
+};
+
+bool sameNames(const TBindPlan &plan, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    if (plan.names.size() != params.size() + blobs.size())
+        return false;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (plan.names.at(i) != params.at(i).Name)
+            return false;
+    }
+    for (qsizetype i = 0; i < blobs.size(); ++i) {
+        if (plan.names.at(params.size() + i) != blobs.at(i).Name)
+            return false;
+    }
+    return true;
+}
+
+// Every value must have its marker and every marker its value: a stray name
+// is a caller's mistake, and a missing one would write NULL.
+TBindPlan bindPlan(const QString &sql, const QStringList &paramNames, const TDBParameters &params,
+                   const TxDBParameters &blobs)
+{
+    TBindPlan plan;
+    QHash<QString, int> index;   // lower-case name -> parameter (the last one given)
+    for (const TDBParameter &p : params) {
+        index.insert(p.Name.toLower(), int(plan.names.size()));
+        plan.names << p.Name;
+    }
+    for (const TxDBParameter &p : blobs) {
+        index.insert(p.Name.toLower(), int(plan.names.size()));
+        plan.names << p.Name;
+    }
+    QSet<QString> used;
+    for (const QString &name : paramNames)
+        used.insert(name.toLower());
+    for (const QString &name : std::as_const(plan.names)) {
+        if (!used.contains(name.toLower()))
+            throw EDbError(QStringLiteral("参数 %1 在语句中不存在.").arg(name), sql);
+    }
+    plan.order.reserve(paramNames.size());
+    for (const QString &name : paramNames) {
+        const auto it = index.constFind(name.toLower());
+        if (it == index.constEnd())
+            throw EDbError(QStringLiteral("参数 %1 没有赋值.").arg(name), sql);
+        plan.order << *it;
+    }
+    for (const TTextTarget &t : textTargets(sql)) {
+        const auto it = index.constFind(t.param);
+        if (it != index.constEnd() && *it < params.size())
+            plan.texts << qMakePair(*it, t);
+    }
+    return plan;
+}
+
+} // namespace
+
 QVariantList TDatabase::orderedValues(const QString &sql, const QStringList &paramNames, const TDBParameters &params,
                                       const TxDBParameters &blobs) const
 {
-    // Every value must have its placeholder and every placeholder its value:
-    // a stray name is a caller's mistake, and a missing one would write NULL.
-    QHash<QString, QVariant> values;
+    QVariantList values;
+    values.reserve(params.size() + blobs.size());
     for (const TDBParameter &p : params) {
         // No engine keeps a NUL character in a text: PostgreSQL's driver
         // cuts the statement at it, SQLite cuts the value when reading.
         if (p.Value.metaType().id() == QMetaType::QString && p.Value.toString().contains(QChar(0)))
             throw EError(QStringLiteral("文字中含有无效的字符(NUL),请重新输入."));
-        values.insert(p.Name.toLower(), bindValue(p.Value));
+        values << bindValue(p.Value);
     }
     for (const TxDBParameter &p : blobs)
-        values.insert(p.Name.toLower(), QVariant(p.Stream.isNull() ? QByteArray("") : p.Stream));
-    for (const TTextTarget &t : textTargets(sql)) {
-        const auto it = values.constFind(t.param);
-        if (it != values.constEnd() && it->metaType().id() == QMetaType::QString && it->toString().size() > t.size
-            && it->toString().toUcs4().size() > t.size)
+        values << QVariant(p.Stream.isNull() ? QByteArray("") : p.Stream);
+
+    static QHash<QString, TBindPlan> plans;
+    auto it = plans.find(sql);
+    if (it == plans.end() || !sameNames(*it, params, blobs)) {
+        TBindPlan plan = bindPlan(sql, paramNames, params, blobs);
+        if (it == plans.end() && plans.size() > 2000)
+            plans.clear();
+        it = plans.insert(sql, std::move(plan));
+    }
+    const TBindPlan &plan = *it;
+    for (const auto &[i, t] : plan.texts) {
+        const QVariant &v = values.at(i);
+        if (v.metaType().id() == QMetaType::QString && v.toString().size() > t.size
+            && v.toString().toUcs4().size() > t.size)
             throw EError(QStringLiteral("保存失败: %1 超过 %2 个字符(输入了 %3 个字符),请修改后再保存.")
-                             .arg(t.column).arg(t.size).arg(it->toString().toUcs4().size()));
-    }
-    QSet<QString> used;
-    for (const QString &name : paramNames)
-        used.insert(name.toLower());
-    for (const TDBParameter &p : params) {
-        if (!used.contains(p.Name.toLower()))
-            throw EDbError(QStringLiteral("参数 %1 在语句中不存在.").arg(p.Name), sql);
-    }
-    for (const TxDBParameter &p : blobs) {
-        if (!used.contains(p.Name.toLower()))
-            throw EDbError(QStringLiteral("参数 %1 在语句中不存在.").arg(p.Name), sql);
+                             .arg(t.column).arg(t.size).arg(v.toString().toUcs4().size()));
     }
     QVariantList ordered;
-    ordered.reserve(paramNames.size());
-    for (const QString &name : paramNames) {
-        const auto it = values.constFind(name.toLower());
-        if (it == values.constEnd())
-            throw EDbError(QStringLiteral("参数 %1 没有赋值.").arg(name), sql);
-        ordered << *it;
-    }
+    ordered.reserve(plan.order.size());
+    for (int i : plan.order)
+        ordered << values.at(i);
     return ordered;
 }
 

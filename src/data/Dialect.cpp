@@ -193,6 +193,27 @@ QString TDialect::KeyLockSql(const QString &table) const
     return QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(KeyLockSpace()).arg(KeyLockKey(table));
 }
 
+QString TDialect::JsonRows(const QString &param) const
+{
+    if (m_engine == DbEngine::SQLite)
+        return QStringLiteral("json_each(%1)").arg(param);
+    return QStringLiteral("json_array_elements(cast(%1 as json)) as r(value)").arg(param);
+}
+
+QString TDialect::JsonText(int index) const
+{
+    if (m_engine == DbEngine::SQLite)
+        return QStringLiteral("json_extract(value, '$[%1]')").arg(index);
+    return QStringLiteral("(value->>%1)").arg(index);
+}
+
+QString TDialect::JsonInt(int index) const
+{
+    if (m_engine == DbEngine::SQLite)
+        return JsonText(index);
+    return QStringLiteral("cast(value->>%1 as integer)").arg(index);
+}
+
 int TDialect::KeyLockSpace()
 {
     return 0x42524F56;   // "BROV": keeps our locks apart from other programs' locks

@@ -72,6 +72,13 @@ public:
     static int KeyLockKey(const QString &table);
     // First row only ("select top 1" elsewhere): appends a LIMIT clause.
     static QString FirstRowOnly(const QString &select);
+    // Many rows bound as one value: a JSON array of arrays, read as a table
+    // (a bulk insert ... select binds one value, not one per cell).
+    // JsonRows(":Rows") is the from-clause; JsonText(i) and JsonInt(i) are
+    // the i'th value of its row (NULL for a JSON null).
+    QString JsonRows(const QString &param) const;
+    QString JsonText(int index) const;
+    QString JsonInt(int index) const;
     // An identifier written in brackets ([Note], [Password]): SQLite accepts the
     // brackets; PostgreSQL takes it double-quoted in lower case, which is how
     // the DDL creates every column.

@@ -103,13 +103,13 @@ private Q_SLOTS:
             TgzAccountableSet set(b.account);
             set.OpenRows(b.month, QString(), false);
             set.SetValue(0, basic, 1234.5);
-            set.SetValue(1, note, QStringLiteral("改过"));
+            set.SetValue(1, note, QStringLiteral("改过 \"引号\" \\ 'x'"));
             set.SetValue(2, basic, scalar(QStringLiteral("select %1 from %2 where Id=3").arg(basic, table)));   // unchanged
             set.SaveValues();
         }
         QCOMPARE(history(), QStringList({
             QStringLiteral("修改|li|%1|1|1|基本|%2|1234.5|2024-06").arg(table, basicWas),
-            QStringLiteral("修改|li|%1|2|2|备注|%2|改过|2024-06").arg(table, noteWas),
+            QStringLiteral("修改|li|%1|2|2|备注|%2|改过 \"引号\" \\ 'x'|2024-06").arg(table, noteWas),
         }));
 
         actAs(QStringLiteral("sa"));
@@ -144,6 +144,28 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(EError, set.SaveValues());
         }
         QCOMPARE(stored(b, 1, 0), QStringLiteral("2000"));
+    }
+
+    // A save of many cells writes their rows in several statements, each
+    // row with its own record and time, in the rows' order.
+    void manyCells()
+    {
+        RecordingSink sink;
+        const GzFixture::Built b = GzFixture::Build(1100, 5);
+        gDatabase->Execute("delete from changelog");
+        const QString basic = QStringLiteral("f%1").arg(b.itemIds.at(0));
+        TgzAccountableSet set(b.account);
+        set.OpenRows(b.month, QString(), false);
+        for (int r = 0; r < 1100; ++r)
+            set.SetValue(r, basic, 90000.0 + r);
+        set.SaveValues();
+        QCOMPARE(scalar("select count(*) from changelog").toInt(), 1100);
+        QCOMPARE(scalar("select count(*) from changelog where ChangedAt is null or EmpId is null").toInt(), 0);
+        const QStringList rows = history();
+        QCOMPARE(rows.first().section(QLatin1Char('|'), 7, 7), QStringLiteral("90000"));
+        QCOMPARE(rows.last().section(QLatin1Char('|'), 7, 7), QStringLiteral("91099"));
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(rows.at(i - 1).section(QLatin1Char('|'), 7, 7).toInt() < rows.at(i).section(QLatin1Char('|'), 7, 7).toInt());
     }
 
     void deletedSheet()
