@@ -77,6 +77,14 @@ TRegisterColumn<R> Extra(TFieldKind kind, const char *name, int size, bool visib
     return {kind, QString::fromLatin1(name), size, visible, caption, false, {}, {}};
 }
 
+// A column of a merged row save (RowMerge::SaveRow) bound to a record member.
+template <class R, class T>
+RowMerge::TColumn<R> MergeColumn(T R::*member, const char *name, const QString &caption)
+{
+    return {QString::fromLatin1(name), caption, [member](const R &r) { return RegisterValues::toValue(r.*member); },
+            [member](R &r, const QVariant &v) { RegisterValues::fromValue(r.*member, v); }};
+}
+
 template <class R>
 struct TRegisterDef {
     QString Table;
