@@ -101,9 +101,9 @@ bool TEmployeeList::SaveHireInfoCallback(REmpjoin &r, const REmpjoin *read)
     return true;
 }
 
-bool TEmployeeList::SaveSalaryInfoCallback(const REmpjoin &r)
+bool TEmployeeList::SaveSalaryInfoCallback(REmpjoin &r, const REmpjoin *read)
 {
-    if (!SaveSalaryInfo(r))
+    if (!SaveSalaryInfo(r, read))
         return false;
     updateRow(r.EmpId, [&] { BankIdFld()->SetValue(r.BankId); });
     return true;

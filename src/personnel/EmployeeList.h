@@ -22,7 +22,7 @@ public:
     bool SaveExtraFieldsCallback(const REmployee &r);
     bool SaveOtherInfoCallback(const REmployee &r);
     bool SaveHireInfoCallback(REmpjoin &r, const REmpjoin *read = nullptr);
-    bool SaveSalaryInfoCallback(const REmpjoin &r);
+    bool SaveSalaryInfoCallback(REmpjoin &r, const REmpjoin *read = nullptr);
     bool SaveLeavingCallback(REmpback &r, const REmpback *read = nullptr);
     bool CancelLeavingCallback(const REmpback &r);
     bool SaveTrialCallback(REmpTrial &r, const REmpTrial *read = nullptr);

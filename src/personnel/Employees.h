@@ -61,7 +61,12 @@ public:
     static void StoreEmployee(REmployee &r, const std::function<void(int id)> &alsoWrite = {});
     static bool SaveExtraFields(const REmployee &r);
     static bool SaveOtherInfo(const REmployee &r);
-    static bool SaveSalaryInfo(const REmpjoin &r);
+    // The pay columns of the employee's employment row (inserted when he
+    // has none).  Given the row as the window read it (read), only what was
+    // changed since is written, over what other workstations stored
+    // meanwhile (RowMerge); a row deleted meanwhile is reported and not
+    // stored again.
+    static bool SaveSalaryInfo(REmpjoin &r, const REmpjoin *read = nullptr);
     // Deletes the employee with every record that belongs to him (right 10).
     static bool DeleteEmployee(int id);
     // This (0), the next (1) or the previous (2) employee within the view

@@ -429,7 +429,7 @@ private Q_SLOTS:
     void otherWorkstation_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *k : {"leaving", "hireInfo", "hire", "trial"})
+        for (const char *k : {"leaving", "hireInfo", "salary", "hire", "trial"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
     void otherWorkstation()
@@ -473,6 +473,21 @@ private Q_SLOTS:
                                       return r;
                                   },
                                   [](REmpjoin &r, const REmpjoin &read) { return TEmployeeSet::SaveHireInfo(r, &read); }});
+        } else if (kind == "salary") {
+            exec("update empjoin set Gangchi='一岗', GangchiBZ=1200.5 where EmpId=1");
+            checkMerge<REmpjoin>({"empjoin", "EmpId", 1, "Gangchi", "岗次", &REmpjoin::Gangchi, "BankId", &REmpjoin::BankId,
+                                  "张三的薪资情况",
+                                  [] {
+                                      REmpjoin r;
+                                      if (!TEmpjoinSet::ReadJoining(1, r))
+                                          throw EError("no hire");
+                                      return r;
+                                  },
+                                  [](REmpjoin &r, const REmpjoin &read) {
+                                      TEmployeeList list;
+                                      list.Search();
+                                      return list.SaveSalaryInfoCallback(r, &read);
+                                  }});
         } else if (kind == "hire") {
             insertRow("Zpjobs", {{"Id", 1}, {"JobName", "会计"}});
             insertRow("Zpapply", {{"EmpId", 1}, {"JobId", 1}});

@@ -69,7 +69,7 @@ TEmponEditOps TEmponEditOps::FromDataClasses()
     o.DeleteEmployee = [](int id) { return TEmployeeSet::DeleteEmployee(id); };
     o.SaveOtherItems = [](const REmployee &r) { return TEmployeeSet::SaveOtherInfo(r); };
     o.SaveCustomFields = [](const REmployee &r) { return TEmployeeSet::SaveExtraFields(r); };
-    o.SaveSalaryData = [](const REmpjoin &r) { return TEmployeeSet::SaveSalaryInfo(r); };
+    o.SaveSalaryData = [](REmpjoin &r, const REmpjoin *read) { return TEmployeeSet::SaveSalaryInfo(r, read); };
     o.SaveJoining = [](REmpjoin &r, const REmpjoin *read) { return TEmployeeSet::SaveHireInfo(r, read); };
     o.SaveLeaving = [](REmpback &r, const REmpback *read) { return TEmployeeSet::SaveLeaving(r, read); };
     o.CancelLeaving = [](const REmpback &r) { return TEmployeeSet::CancelLeaving(r); };
@@ -87,7 +87,7 @@ TEmponEditOps TEmponEditOps::FromList(TEmployeeList *list)
     o.DeleteEmployee = [list](int id) { return list->RemoveEmployeeCallback(id); };
     o.SaveOtherItems = [list](const REmployee &r) { return list->SaveOtherInfoCallback(r); };
     o.SaveCustomFields = [list](const REmployee &r) { return list->SaveExtraFieldsCallback(r); };
-    o.SaveSalaryData = [list](const REmpjoin &r) { return list->SaveSalaryInfoCallback(r); };
+    o.SaveSalaryData = [list](REmpjoin &r, const REmpjoin *read) { return list->SaveSalaryInfoCallback(r, read); };
     o.SaveJoining = [list](REmpjoin &r, const REmpjoin *read) { return list->SaveHireInfoCallback(r, read); };
     o.SaveLeaving = [list](REmpback &r, const REmpback *read) { return list->SaveLeavingCallback(r, read); };
     o.CancelLeaving = [list](const REmpback &r) { return list->CancelLeavingCallback(r); };

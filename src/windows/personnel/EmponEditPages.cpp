@@ -306,12 +306,18 @@ void TEmponEditFrm::buildPages()
                          {{"修改", [this] {
                                gOperator.CheckRight(rtEmployee);
                                REmpjoin r;
-                               if (!TEmpjoinSet::ReadJoining(m_current.EmpId, r)) {
+                               const bool stored = TEmpjoinSet::ReadJoining(m_current.EmpId, r);
+                               if (!stored) {
                                    r.Id = r.EmpId = m_current.EmpId;
                                    r.EmpName = m_current.Employee.Name;
                                    r.Code = m_current.Employee.Code;
                                }
-                               if (m_current.EmpId > 0 && RecordWindows::EditSalaryData(this, r, m_ops.SaveSalaryData))
+                               // The pay columns as read here are what the save merges over.
+                               const REmpjoin read = r;
+                               auto save = [this, read, stored](REmpjoin &rec) {
+                                   return m_ops.SaveSalaryData(rec, stored ? &read : nullptr);
+                               };
+                               if (m_current.EmpId > 0 && RecordWindows::EditSalaryData(this, r, save))
                                    runPage(pgSalary);
                            }}});
     auto *link = new QLabel(S("查看该员工的薪资情况,请点击<a href=\"salary\">这里</a>"), salary);
