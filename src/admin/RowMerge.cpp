@@ -2,6 +2,7 @@
 
 #include "admin/ChangeHistory.h"
 #include "data/MessageSink.h"
+#include "data/RecordSet.h"
 #include "data/qxLib.h"
 
 #include <QDateTime>
@@ -160,6 +161,22 @@ bool Saved(TOutcome outcome, const QString &name, const QString &goneName)
     else if (outcome == TOutcome::Busy)
         ReportBusy(name);
     return outcome == TOutcome::Saved;
+}
+
+bool ReadRow(const QString &table, const QString &keyColumn, const QVariant &key, const QStringList &columns,
+             QList<QVariant> &values)
+{
+    TRecordSet set;
+    if (set.Open(QStringLiteral("select %1 from %2 where %3=:MergeKey").arg(columns.join(QStringLiteral(", ")), table, keyColumn),
+                 {DBParam(QStringLiteral("MergeKey"), key)})
+        != 1)
+        return false;
+    values.clear();
+    for (const QString &column : columns) {
+        const ::TField *f = set.FindField(column);
+        values << (f && !f->IsNull() ? f->Value() : QVariant());
+    }
+    return true;
 }
 
 } // namespace RowMerge

@@ -10,8 +10,10 @@
 //    value, "否" takes the stored one.
 // A record that is gone from the table is reported, never stored again.
 
+#include "admin/ChangeHistory.h"
 #include "data/DataClass.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <QString>
@@ -104,6 +106,104 @@ TOutcome Save(Prepare &&prepare, Write &&write)
         }
     }
     return TOutcome::Busy;
+}
+
+// One column of a row that SaveRow writes: how the record gives its value
+// and takes the stored one.
+template <class R>
+struct TColumn {
+    QString Name;      // the stored column
+    QString Caption;   // as the question names it (the column when empty)
+    std::function<QVariant(const R &)> Get;
+    std::function<void(R &, const QVariant &)> Set;
+};
+
+// One stored row as a merged save writes it.
+template <class R>
+struct TRow {
+    QString Table;
+    QString KeyColumn;
+    QVariant Key;
+    QString Name;   // the record in the question and the messages
+    QList<TColumn<R>> Columns;
+    // The fields' names in the change history (see TRowChange::SetCaptions).
+    QHash<QString, QString> HistoryCaptions = {};
+    // Runs in the save's transaction once the row is written, with the
+    // record as it is stored now; throws to undo the whole save.
+    std::function<void(const R &)> AfterWrite = {};
+};
+
+// The columns of the row as stored now (null for an empty value); false
+// when the row is gone.
+bool ReadRow(const QString &table, const QString &keyColumn, const QVariant &key, const QStringList &columns,
+             QList<QVariant> &values);
+
+// Writes what this window changed in r since it read the row (read) over
+// what is stored now, as described at the top: only the columns changed
+// here (or chosen by the clerk) are written, the row's history holds what
+// was written, and on Saved the values taken over from the other
+// workstations reach r.  Gone and Busy are left for the caller to report
+// (Saved()).
+template <class R>
+TOutcome SaveRow(const TRow<R> &row, R &r, const R &read)
+{
+    QStringList names;
+    for (const TColumn<R> &c : row.Columns)
+        names << c.Name;
+    QList<QVariant> stored;
+    TRecord rec;
+    R merged = r;
+    const TOutcome outcome = Save(
+        [&] {
+            if (!ReadRow(row.Table, row.KeyColumn, row.Key, names, stored))
+                return TStep::Gone;
+            QList<TRecord> recs(1);
+            recs[0].Name = row.Name;
+            for (qsizetype i = 0; i < row.Columns.size(); ++i) {
+                const TColumn<R> &c = row.Columns.at(i);
+                recs[0].Fields << TField{c.Name, c.Caption.isEmpty() ? c.Name : c.Caption, c.Get(read), c.Get(r),
+                                         stored.at(i)};
+            }
+            Resolve(recs);
+            rec = recs.at(0);
+            merged = r;
+            for (qsizetype i = 0; i < row.Columns.size(); ++i) {
+                if (rec.Fields.at(i).TakeOver)
+                    row.Columns.at(i).Set(merged, stored.at(i));
+            }
+            return TStep::Done;
+        },
+        [&] {
+            // The row locked for the rest of the transaction, then read
+            // again: what was merged must still be what is stored.
+            const TDBParameters key{DBParam(QStringLiteral("MergeKey"), row.Key)};
+            if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2=%2 where %2=:MergeKey").arg(row.Table, row.KeyColumn), key)
+                != 1)
+                return TStep::Gone;
+            QList<QVariant> now;
+            if (!ReadRow(row.Table, row.KeyColumn, row.Key, names, now))
+                return TStep::Gone;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (!Same(now.at(i), stored.at(i)))
+                    return TStep::Moved;
+            }
+            ChangeHistory::TRowChange change(row.Table, row.KeyColumn, row.Key);
+            change.SetCaptions(row.HistoryCaptions);
+            TDBParameters p;
+            const QString sets = Assignments(rec, p);
+            if (!sets.isEmpty()
+                && gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where %3=:MergeKey").arg(row.Table, sets, row.KeyColumn),
+                                      p << key.first())
+                       != 1)
+                return TStep::Gone;
+            if (row.AfterWrite)
+                row.AfterWrite(merged);
+            change.Record();
+            return TStep::Done;
+        });
+    if (outcome == TOutcome::Saved)
+        r = merged;
+    return outcome;
 }
 
 } // namespace RowMerge

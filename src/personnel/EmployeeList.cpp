@@ -88,9 +88,9 @@ bool TEmployeeList::SaveOtherInfoCallback(const REmployee &r)
     return true;
 }
 
-bool TEmployeeList::SaveHireInfoCallback(const REmpjoin &r)
+bool TEmployeeList::SaveHireInfoCallback(REmpjoin &r, const REmpjoin *read)
 {
-    if (!SaveHireInfo(r))
+    if (!SaveHireInfo(r, read))
         return false;
     updateRow(r.EmpId, [&] {
         CodeFld()->SetValue(r.Code);
@@ -101,17 +101,17 @@ bool TEmployeeList::SaveHireInfoCallback(const REmpjoin &r)
     return true;
 }
 
-bool TEmployeeList::SaveSalaryInfoCallback(const REmpjoin &r)
+bool TEmployeeList::SaveSalaryInfoCallback(REmpjoin &r, const REmpjoin *read)
 {
-    if (!SaveSalaryInfo(r))
+    if (!SaveSalaryInfo(r, read))
         return false;
     updateRow(r.EmpId, [&] { BankIdFld()->SetValue(r.BankId); });
     return true;
 }
 
-bool TEmployeeList::SaveLeavingCallback(REmpback &r)
+bool TEmployeeList::SaveLeavingCallback(REmpback &r, const REmpback *read)
 {
-    if (!SaveLeaving(r))
+    if (!SaveLeaving(r, read))
         return false;
     updateRow(r.EmpId, [&] {
         JoutIdFld()->SetValue(r.JoutId);
@@ -134,9 +134,9 @@ bool TEmployeeList::CancelLeavingCallback(const REmpback &r)
     return true;
 }
 
-bool TEmployeeList::SaveTrialCallback(REmpTrial &r)
+bool TEmployeeList::SaveTrialCallback(REmpTrial &r, const REmpTrial *read)
 {
-    if (!TTrialSet::SaveTrial(r))
+    if (!TTrialSet::SaveTrial(r, read))
         return false;
     updateRow(r.EmpId, [&] {
         TryIdFld()->SetValue(r.EmpId);
@@ -152,9 +152,9 @@ bool TEmployeeList::SaveTrialCallback(REmpTrial &r)
     return true;
 }
 
-bool TEmployeeList::SaveTransferCallback(RPostmove &r)
+bool TEmployeeList::SaveTransferCallback(RPostmove &r, const RPostmove *read)
 {
-    if (!TPostmoveSet::SaveTransfer(r))
+    if (!TPostmoveSet::SaveTransfer(r, read))
         return false;
     // An edited transfer moves him only when it is his latest: the row takes
     // what is stored.

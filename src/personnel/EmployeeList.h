@@ -1,7 +1,9 @@
 #pragma once
 // The employee list's glue: the callbacks the profile editor saves through,
 // each updating only the cached columns its save wrote, so the list shows
-// the change at once and keeps its cursor.
+// the change at once and keeps its cursor.  A callback given a record as
+// the editor read it (read) hands it to the data class, which then writes
+// only what was changed since.
 
 #include "personnel/Employees.h"
 #include "personnel/RecordLists.h"
@@ -19,15 +21,15 @@ public:
     bool SaveEmployeeCallback(REmployee &r);
     bool SaveExtraFieldsCallback(const REmployee &r);
     bool SaveOtherInfoCallback(const REmployee &r);
-    bool SaveHireInfoCallback(const REmpjoin &r);
-    bool SaveSalaryInfoCallback(const REmpjoin &r);
-    bool SaveLeavingCallback(REmpback &r);
+    bool SaveHireInfoCallback(REmpjoin &r, const REmpjoin *read = nullptr);
+    bool SaveSalaryInfoCallback(REmpjoin &r, const REmpjoin *read = nullptr);
+    bool SaveLeavingCallback(REmpback &r, const REmpback *read = nullptr);
     bool CancelLeavingCallback(const REmpback &r);
-    bool SaveTrialCallback(REmpTrial &r);
+    bool SaveTrialCallback(REmpTrial &r, const REmpTrial *read = nullptr);
     // Stores the transfer (which moves the employee), then shows in his row
     // the department and post he has now, so that a later save of the row
     // cannot put him back.
-    bool SaveTransferCallback(RPostmove &r);
+    bool SaveTransferCallback(RPostmove &r, const RPostmove *read = nullptr);
     // Puts the stored department and post of the employee into his row.
     void ShowPlacement(int empId);
     bool RemoveTrialCallback(const REmpTrial &r);

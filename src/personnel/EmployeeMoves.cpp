@@ -8,8 +8,11 @@
 #include "admin/ChangeHistory.h"
 
 #include "admin/Operator.h"
+#include "admin/RowMerge.h"
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Hires.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -30,6 +33,55 @@ TDBParameters leavingParams(const REmpback &r)
             DBParam(QStringLiteral("Dismarks"), r.Dismarks)};
 }
 
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+QString nameOf(const QString &empName, const QString &fallback, const char *record)
+{
+    return S(record).arg(empName.isEmpty() ? fallback : empName);
+}
+
+// The code and name of a department taken over from another workstation.
+void nameDepartment(const QVariant &id, QString &name, QString *code = nullptr)
+{
+    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select Code, Name from department where Id=:Id"),
+                                      {DBParam(QStringLiteral("Id"), id.isNull() ? QVariant(0) : id)});
+    const bool found = q.next();
+    name = found ? q.value(1).toString() : QString();
+    if (code)
+        *code = found ? q.value(0).toString() : QString();
+    q.finish();
+}
+
+// True when the merge took the column's value over from another workstation.
+template <class R>
+bool tookOver(const R &before, const R &after, QVariant R::*member)
+{
+    return !RowMerge::Same(before.*member, after.*member);
+}
+
+QList<RowMerge::TColumn<REmpback>> leavingColumns()
+{
+    using R = REmpback;
+    return {MergeColumn(&R::EmpId, "EmpId", S("职员")),
+            MergeColumn(&R::OutDutyDate, "OutDutyDate", S("入职日期")),
+            MergeColumn(&R::OutDeptId, "OutDeptId", S("离职部门")),
+            MergeColumn(&R::OutDuty, "OutDuty", gFieldCaptions.Duty),
+            MergeColumn(&R::Disdate, "Disdate", S("离职日期")),
+            MergeColumn(&R::Distype, "Distype", S("离职原因")),
+            MergeColumn(&R::Disman, "Disman", S("离职批准人")),
+            MergeColumn(&R::Dismarks, "Dismarks", S("离职叙述"))};
+}
+
+QList<RowMerge::TColumn<REmpback>> returnColumns()
+{
+    using R = REmpback;
+    return {MergeColumn(&R::Backdate, "Backdate", S("复职日期")),
+            MergeColumn(&R::BackDeptId, "BackDeptId", S("复职部门")),
+            MergeColumn(&R::BackDuty, "BackDuty", S("复职") + gFieldCaptions.Duty),
+            MergeColumn(&R::Backman, "Backman", S("复职批准人")),
+            MergeColumn(&R::Backmarks, "Backmarks", S("复职叙述"))};
+}
+
 // Runs fn in a transaction; false (rolled back) when a write missed its row.
 template <typename Fn>
 bool allOrNothing(Fn &&fn)
@@ -44,8 +96,19 @@ bool allOrNothing(Fn &&fn)
 
 } // namespace
 
-bool TEmployeeSet::SaveLeaving(REmpback &r)
+bool TEmployeeSet::SaveLeaving(REmpback &r, const REmpback *read)
 {
+    if (read && r.JoutId > 0 && read->JoutId == r.JoutId) {
+        gOperator.CheckRight(kRightLeavingEdit);
+        const RowMerge::TRow<REmpback> row{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId,
+                                           nameOf(read->EmpName, r.EmpName, "%1的离职记录"), leavingColumns()};
+        const REmpback mine = r;
+        if (!RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name))
+            return false;
+        if (tookOver(mine, r, &REmpback::OutDeptId))
+            nameDepartment(r.OutDeptId, r.OutDeptName);
+        return true;
+    }
     return ChangeHistory::Tracked({{QStringLiteral("empjout"), QStringLiteral("Id"), r.JoutId, &r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         gOperator.CheckRight(kRightLeavingEdit);
         if (r.JoutId > 0) {
@@ -89,8 +152,18 @@ bool TEmployeeSet::CancelLeaving(const REmpback &r)
     });
 }
 
-bool TEmployeeSet::SaveReturn(REmpback &r)
+bool TEmployeeSet::SaveReturn(REmpback &r, const REmpback *read)
 {
+    if (read && r.BackId >= 1 && read->BackId >= 1 && read->JoutId == r.JoutId) {
+        const RowMerge::TRow<REmpback> row{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId,
+                                           nameOf(read->EmpName, r.EmpName, "%1的复职记录"), returnColumns()};
+        const REmpback mine = r;
+        if (!RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name))
+            return false;
+        if (tookOver(mine, r, &REmpback::BackDeptId))
+            nameDepartment(r.BackDeptId, r.BackDeptName);
+        return true;
+    }
     return ChangeHistory::Tracked({{QStringLiteral("empback"), QStringLiteral("JoutId"), r.JoutId}, {QStringLiteral("employee"), QStringLiteral("Id"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("Backdate"), orNull(r.Backdate)),
                                  DBParam(QStringLiteral("BackDeptId"), orNull(r.BackDeptId)),
@@ -121,8 +194,19 @@ bool TEmployeeSet::SaveReturn(REmpback &r)
     });
 }
 
-bool TEmployeeSet::SaveHireInfo(const REmpjoin &r)
+bool TEmployeeSet::SaveHireInfo(REmpjoin &r, const REmpjoin *read)
 {
+    if (read && read->EmpId == r.EmpId && r.EmpId > 0) {
+        const RowMerge::TRow<REmpjoin> row{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId,
+                                           nameOf(read->EmpName, r.EmpName, "%1的入职记录"), TEmpjoinSet::HireColumns(false),
+                                           HistoryCaptions()};
+        const REmpjoin mine = r;
+        if (!RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name))
+            return false;
+        if (tookOver(mine, r, &REmpjoin::JoinDeptId))
+            nameDepartment(r.JoinDeptId, r.JoinDeptName, &r.JoinDeptCode);
+        return true;
+    }
     return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("Code"), r.Code), DBParam(QStringLiteral("JoinDate"), orNull(r.Joindate)),
                                  DBParam(QStringLiteral("JoinDeptId"), orNull(r.JoinDeptId)),

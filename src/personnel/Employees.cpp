@@ -5,12 +5,14 @@
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
 #include "admin/Rights.h"
+#include "admin/RowMerge.h"
 #include "data/Clock.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "data/qxLib.h"
 #include "personnel/EmployeeDetails.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Registers.h"
 #include "personnel/ViewRights.h"
 
 using namespace EmpRows;
@@ -678,8 +680,19 @@ bool TEmployeeSet::saveOtherInfo(const REmployee &r)
         == 1;
 }
 
-bool TEmployeeSet::SaveSalaryInfo(const REmpjoin &r)
+bool TEmployeeSet::SaveSalaryInfo(REmpjoin &r, const REmpjoin *read)
 {
+    if (read && read->EmpId == r.EmpId && r.EmpId > 0) {
+        using R = REmpjoin;
+        const RowMerge::TRow<R> row{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId,
+                                    S("%1的薪资情况").arg(read->EmpName.isEmpty() ? r.EmpName : read->EmpName),
+                                    {MergeColumn(&R::BankId, "BankId", S("工资帐号")), MergeColumn(&R::Gangchi, "Gangchi", S("岗次")),
+                                     MergeColumn(&R::GangchiBZ, "GangchiBZ", S("岗次标准")),
+                                     MergeColumn(&R::Jineng, "Jineng", S("技能")),
+                                     MergeColumn(&R::JinengBZ, "JinengBZ", S("技能标准"))},
+                                    HistoryCaptions()};
+        return RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name);
+    }
     return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}},
                                   [&] { return saveSalaryInfo(r); });
 }

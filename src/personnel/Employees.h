@@ -61,7 +61,12 @@ public:
     static void StoreEmployee(REmployee &r, const std::function<void(int id)> &alsoWrite = {});
     static bool SaveExtraFields(const REmployee &r);
     static bool SaveOtherInfo(const REmployee &r);
-    static bool SaveSalaryInfo(const REmpjoin &r);
+    // The pay columns of the employee's employment row (inserted when he
+    // has none).  Given the row as the window read it (read), only what was
+    // changed since is written, over what other workstations stored
+    // meanwhile (RowMerge); a row deleted meanwhile is reported and not
+    // stored again.
+    static bool SaveSalaryInfo(REmpjoin &r, const REmpjoin *read = nullptr);
     // Deletes the employee with every record that belongs to him (right 10).
     static bool DeleteEmployee(int id);
     // This (0), the next (1) or the previous (2) employee within the view
@@ -79,17 +84,25 @@ public:
     static QHash<QString, QString> HistoryCaptions();
 
     // ---- Movements (EmployeeMoves.cpp) -------------------------------------
+    // Edits of stored rows given the row as the window read it (read) write
+    // only what was changed since, over what other workstations stored
+    // meanwhile (RowMerge): their changes to other fields reach r, where
+    // both changed a field the clerk chooses, and a row deleted meanwhile is
+    // reported and not stored again.  Without read the row is written whole.
+    //
     // A new leaving (JoutId 0) or an edit of one (right 22).  A new leaving
     // and the employee's link to it are stored together or not at all; the
     // new key goes into JoutId.
-    static bool SaveLeaving(REmpback &r);
+    static bool SaveLeaving(REmpback &r, const REmpback *read = nullptr);
     // Deletes the employee's current leaving and puts him back in service
     // (right 23); nothing changes unless both writes hit one row.
     static bool CancelLeaving(const REmpback &r);
     // A new return (BackId < 1) for the employee's current leaving, or an
     // edit of one.  After a new return BackId is the leaving's key.
-    static bool SaveReturn(REmpback &r);
-    static bool SaveHireInfo(const REmpjoin &r);
+    static bool SaveReturn(REmpback &r, const REmpback *read = nullptr);
+    // The hire columns of the employee's employment row (inserted when he
+    // has none).
+    static bool SaveHireInfo(REmpjoin &r, const REmpjoin *read = nullptr);
 
     TField *IdFld() const { return m_id; }
     TField *JoutIdFld() const { return m_joutId; }

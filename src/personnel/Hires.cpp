@@ -8,6 +8,7 @@
 #include "data/DataClass.h"
 #include "data/qxLib.h"
 #include "personnel/EmployeeRows.h"
+#include "personnel/Registers.h"
 
 using namespace EmpRows;
 
@@ -82,8 +83,37 @@ REmpjoin TEmpjoinSet::AsData() const
     return r;
 }
 
+QList<RowMerge::TColumn<REmpjoin>> TEmpjoinSet::HireColumns(bool withType)
+{
+    using R = REmpjoin;
+    QList<RowMerge::TColumn<R>> columns;
+    if (withType)
+        columns << MergeColumn(&R::Jointype, "Jointype", S("入职类型"));
+    columns << MergeColumn(&R::Code, "Code", gFieldCaptions.Code) << MergeColumn(&R::Joindate, "Joindate", S("入职日期"))
+            << MergeColumn(&R::JoinDeptId, "JoinDeptId", S("入职部门")) << MergeColumn(&R::JoinDuty, "JoinDuty", S("入职岗位"))
+            << MergeColumn(&R::Joinmarks, "Joinmarks", S("入职描述")) << MergeColumn(&R::EmployType, "EmployType", S("用工方式"))
+            << MergeColumn(&R::ComeFrom, "ComeFrom", S("聘用来源"));
+    return columns;
+}
+
 bool TEmpjoinSet::SaveHire(REmpjoin &r)
 {
+    TDataSet *cached = DataSet();
+    if (r.Id > 0 && cached->Active() && cached->Locate(QStringLiteral("Id"), r.Id)) {
+        // The cached row is the hire as this set read it.
+        const REmpjoin read = AsData();
+        const RowMerge::TRow<REmpjoin> row{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId,
+                                           S("%1的入职记录").arg(read.EmpName), HireColumns(true),
+                                           TEmployeeSet::HistoryCaptions()};
+        if (!RowMerge::Saved(RowMerge::SaveRow(row, r, read), row.Name))
+            return false;
+        cached->Edit();
+        for (const RowMerge::TColumn<REmpjoin> &c : row.Columns)
+            put(*this, c.Name, c.Get(r));
+        cached->Post();
+        r = AsData();
+        return true;
+    }
     return ChangeHistory::Tracked({{QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         TDataSet *ds = DataSet();
         if (!ds->Active())

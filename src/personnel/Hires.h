@@ -2,6 +2,7 @@
 // Hire records: the hire columns of an employee's employment row, shown
 // with his application (the hire view exists only for applicants).
 
+#include "admin/RowMerge.h"
 #include "data/RecordSet.h"
 #include "personnel/EmployeeRecords.h"
 
@@ -14,7 +15,9 @@ public:
     // Writes the hire columns (update when the row's Id is not 0, else
     // insert), then posts the cached row and returns it in the record; on
     // failure the row edit is cancelled.  An Id not in the cache shows
-    // "没有定位到%d".
+    // "没有定位到%d".  An update writes only what was changed since the
+    // cached row was read, over what other workstations stored meanwhile
+    // (RowMerge); a row deleted meanwhile is reported and not stored again.
     bool SaveHire(REmpjoin &r);
     static bool SaveHireOf(REmpjoin &r);
     // Deletes the employee's employment row (right 39).
@@ -23,4 +26,7 @@ public:
     // An employee's employment row with its hire and pay data, whether he
     // came through an application or not; false when he has none.
     static bool ReadJoining(int empId, REmpjoin &out);
+    // The hire columns of an employment row as a merged save writes them;
+    // with the hire type too when withType.
+    static QList<RowMerge::TColumn<REmpjoin>> HireColumns(bool withType);
 };

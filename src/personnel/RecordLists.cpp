@@ -76,7 +76,7 @@ TPostmoveList::TPostmoveList()
               s.EditRight = 13;
               return s;
           }(),
-          &RPostmove::Id, "Id", [](RPostmove &r) { return TPostmoveSet::SaveTransfer(r); },
+          &RPostmove::Id, "Id", [](RPostmove &r, const RPostmove *read) { return TPostmoveSet::SaveTransfer(r, read); },
           [](const RPostmove &r) { return TPostmoveSet::Remove(r.Id); })
 {
     m_name = [](const RPostmove &r) { return r.EmpName; };
@@ -90,7 +90,7 @@ TTrialList::TTrialList()
               s.FailureText = kFailed;
               return s;
           }(),
-          &REmpTrial::EmpId, "EmpId", [](REmpTrial &r) { return TTrialSet::SaveTrial(r); },
+          &REmpTrial::EmpId, "EmpId", [](REmpTrial &r, const REmpTrial *read) { return TTrialSet::SaveTrial(r, read); },
           [](const REmpTrial &r) { return TTrialSet::RemoveTrial(r.EmpId); })
 {
     m_name = [](const REmpTrial &r) { return r.EmpName; };
@@ -98,7 +98,7 @@ TTrialList::TTrialList()
 
 TZpapplyList::TZpapplyList()
     : TRecordList(listKind(38, kAskItem, 0, 27), &RZpapply::EmpId, "EmpId",
-                  [](RZpapply &r) { return TZpapplySet::SaveApplication(r); },
+                  [](RZpapply &r, const RZpapply *read) { return TZpapplySet::SaveApplication(r, read); },
                   [](const RZpapply &r) { return TZpapplySet::RemoveApplication(r); })
 {
     m_name = [](const RZpapply &r) { return r.EmpName; };
@@ -152,7 +152,7 @@ TEmpbackList::TEmpbackList()
               s.FailureText = kFailed;
               return s;
           }(),
-          &REmpback::JoutId, "Id", [](REmpback &r) { return TEmployeeSet::SaveReturn(r); },
+          &REmpback::JoutId, "Id", [](REmpback &r, const REmpback *read) { return TEmployeeSet::SaveReturn(r, read); },
           [](const REmpback &r) { return TEmpbackSet::CancelReturn(r); })
 {
     m_name = [](const REmpback &r) { return r.EmpName; };
@@ -160,9 +160,15 @@ TEmpbackList::TEmpbackList()
 
 bool TEmpbackList::SaveLeavingRecord(REmpback &r)
 {
-    if (!TEmployeeSet::SaveLeaving(r))
-        return false;
+    // The cached row of a stored leaving is the leaving as this list read
+    // it: the save writes only what was changed since.
     TDataSet *ds = DataSet();
+    REmpback read;
+    const bool known = r.JoutId > 0 && ds->Active() && ds->Locate(QStringLiteral("Id"), r.JoutId);
+    if (known)
+        read = current();
+    if (!TEmployeeSet::SaveLeaving(r, known ? &read : nullptr))
+        return false;
     if (ds->Active()) {
         if (ds->Locate(QStringLiteral("Id"), r.JoutId))
             ds->Edit();

@@ -145,7 +145,7 @@ const TRegisterDef<RZpapply> &TZpapplySet::Def()
          Stored(&R::Notes, TMemoField, "Notes", 0, true, S("备注"))},
         QStringLiteral("select v.*, e.Name as EmpName, ej.Code as EmpCode, zj.JobName from Zpapply v, employee e, "
                        "Zpjobs zj, empjoin ej where v.JobId=zj.Id and v.EmpId=e.Id and e.Id=ej.EmpId and %s"),
-        QStringLiteral("v.EmpId")};
+        QStringLiteral("v.EmpId"), [](const R &r) { return S("%1的应聘记录").arg(r.EmpName); }};
     return def;
 }
 
@@ -182,10 +182,16 @@ RZpapply TZpapplySet::GetRecord() const
     return r;
 }
 
-bool TZpapplySet::SaveApplication(RZpapply &r)
+bool TZpapplySet::SaveApplication(RZpapply &r, const RZpapply *read)
 {
     if (r.EmpId <= 0)
         return false;
+    if (read && read->Id > 0 && read->EmpId == r.EmpId) {
+        if (!saveMerged(Def(), r, *read))
+            return false;
+        r.Id = r.EmpId;
+        return true;
+    }
     TDBParameters p;
     for (const TRegisterColumn<RZpapply> &c : Def().Columns)
         if (c.Stored)

@@ -96,8 +96,11 @@ public:
     RZpapply GetRecord() const;
     void SetRecord(const RZpapply &r) { SetAsData(r); }
     // Updates the person's application, or inserts it when he has none; on
-    // success Id becomes EmpId.
-    static bool SaveApplication(RZpapply &r);
+    // success Id becomes EmpId.  Given the stored application as this
+    // window read it (read, with its Id), only what was changed since is
+    // written, over what other workstations stored meanwhile (RowMerge); an
+    // application deleted meanwhile is reported and not stored again.
+    static bool SaveApplication(RZpapply &r, const RZpapply *read = nullptr);
     static bool ReadApplication(const REmployee &employee, RZpapply &out);
     static bool RemoveApplication(const RZpapply &r);
 

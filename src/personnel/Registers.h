@@ -77,6 +77,14 @@ TRegisterColumn<R> Extra(TFieldKind kind, const char *name, int size, bool visib
     return {kind, QString::fromLatin1(name), size, visible, caption, false, {}, {}};
 }
 
+// A column of a merged row save (RowMerge::SaveRow) bound to a record member.
+template <class R, class T>
+RowMerge::TColumn<R> MergeColumn(T R::*member, const char *name, const QString &caption)
+{
+    return {QString::fromLatin1(name), caption, [member](const R &r) { return RegisterValues::toValue(r.*member); },
+            [member](R &r, const QVariant &v) { RegisterValues::fromValue(r.*member, v); }};
+}
+
 template <class R>
 struct TRegisterDef {
     QString Table;
@@ -282,104 +290,14 @@ public:
                                   {DBParam(def.KeyColumn, key)})
             == 1;
     }
-    // The stored columns of the record as stored now; false when it is gone.
-    static bool readStored(const TRegisterDef<R> &def, int key, R &out)
-    {
-        QStringList names;
-        for (const TRegisterColumn<R> &c : def.Columns) {
-            if (c.Stored)
-                names << c.Name;
-        }
-        TRecordSet set;
-        if (set.Open(QStringLiteral("select %1 from %2 where %3=:%3").arg(names.join(QStringLiteral(", ")), def.Table, def.KeyColumn),
-                     {DBParam(def.KeyColumn, key)})
-            != 1)
-            return false;
-        out = withStored(def, out, set);
-        return true;
-    }
-    // r with its stored columns taken from the set's current row.
-    static R withStored(const TRegisterDef<R> &def, const R &r, const TSqlDataSet &set)
-    {
-        R out = r;
-        for (const TRegisterColumn<R> &c : def.Columns) {
-            if (c.Stored)
-                c.Set(out, EmpRows::var(set, c.Name));
-        }
-        return out;
-    }
     static bool saveMerged(const TRegisterDef<R> &def, R &r, const R &read)
     {
-        const int key = r.*(def.Key);
-        R merged = r;
-        R stored = r;
-        RowMerge::TRecord rec;
-        auto sameStored = [&](const R &a, const R &b) {
-            for (const TRegisterColumn<R> &c : def.Columns) {
-                if (c.Stored && !RowMerge::Same(c.Get(a), c.Get(b)))
-                    return false;
-            }
-            return true;
-        };
-        const RowMerge::TOutcome outcome = RowMerge::Save(
-            [&] {
-                if (!readStored(def, key, stored))
-                    return RowMerge::TStep::Gone;
-                QList<RowMerge::TRecord> recs(1);
-                recs[0].Name = NameOf(def, read);
-                for (const TRegisterColumn<R> &c : def.Columns) {
-                    if (c.Stored)
-                        recs[0].Fields << RowMerge::TField{c.Name, c.Caption.isEmpty() ? c.Name : c.Caption, c.Get(read),
-                                                           c.Get(merged), c.Get(stored)};
-                }
-                RowMerge::Resolve(recs);
-                rec = recs.at(0);
-                return RowMerge::TStep::Done;
-            },
-            [&] {
-                // The row locked for the rest of the transaction, then read
-                // again: what was merged must still be what is stored.
-                if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2=%2 where %2=:%2").arg(def.Table, def.KeyColumn),
-                                       {DBParam(def.KeyColumn, key)})
-                    != 1)
-                    return RowMerge::TStep::Gone;
-                R now = stored;
-                if (!readStored(def, key, now))
-                    return RowMerge::TStep::Gone;
-                if (!sameStored(now, stored))
-                    return RowMerge::TStep::Moved;
-                ChangeHistory::TRowChange change(def.Table, def.KeyColumn, key);
-                change.SetCaptions(captionsOf(def));
-                TDBParameters p;
-                const QString sets = RowMerge::Assignments(rec, p);
-                if (!sets.isEmpty()) {
-                    p << DBParam(def.KeyColumn, key);
-                    if (gDatabase->ExecSQL(QStringLiteral("update %1 set %2 where %3=:%3").arg(def.Table, sets, def.KeyColumn),
-                                           p)
-                        != 1)
-                        return RowMerge::TStep::Gone;
-                }
-                change.Record();
-                return RowMerge::TStep::Done;
-            });
-        if (outcome == RowMerge::TOutcome::Gone) {
-            RowMerge::ReportDeleted(NameOf(def, read));
-            return false;
+        RowMerge::TRow<R> row{def.Table, def.KeyColumn, r.*(def.Key), NameOf(def, read), {}, captionsOf(def)};
+        for (const TRegisterColumn<R> &c : def.Columns) {
+            if (c.Stored)
+                row.Columns << RowMerge::TColumn<R>{c.Name, c.Caption, c.Get, c.Set};
         }
-        if (outcome == RowMerge::TOutcome::Busy) {
-            RowMerge::ReportBusy(NameOf(def, read));
-            return false;
-        }
-        // The values taken over from the other workstations reach the record.
-        for (const RowMerge::TField &f : std::as_const(rec.Fields)) {
-            if (!f.TakeOver)
-                continue;
-            for (const TRegisterColumn<R> &c : def.Columns) {
-                if (c.Stored && c.Name == f.Column)
-                    c.Set(r, f.Stored);
-            }
-        }
-        return true;
+        return RowMerge::Saved(RowMerge::SaveRow(row, r, read), row.Name);
     }
     static bool FetchRecord(const TRegisterDef<R> &def, int key, int direction, R &out)
     {

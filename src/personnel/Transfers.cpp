@@ -4,6 +4,7 @@
 #include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
 #include "personnel/EmployeeRows.h"
@@ -13,7 +14,47 @@ using namespace EmpRows;
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+// The columns of a transfer that a save writes.
+QList<RowMerge::TColumn<RPostmove>> transferColumns()
+{
+    using R = RPostmove;
+    const QString duty = gFieldCaptions.Duty;
+    return {MergeColumn(&R::EmpId, "EmpId", S("职员")),
+            MergeColumn(&R::MoveDate, "MoveDate", S("调动日期")),
+            MergeColumn(&R::DeptId1, "DeptId1", S("调前部门Id")),
+            MergeColumn(&R::DeptId2, "DeptId2", S("调后部门Id")),
+            MergeColumn(&R::DeptName1, "DeptName1", S("调前部门")),
+            MergeColumn(&R::DeptName2, "DeptName2", S("调后部门")),
+            MergeColumn(&R::Duty1, "Duty1", S("调前") + duty),
+            MergeColumn(&R::Duty2, "Duty2", S("调后") + duty),
+            MergeColumn(&R::Sanctionman, "Sanctionman", S("批准人")),
+            MergeColumn(&R::MoveReason, "MoveReason", S("调动原因")),
+            MergeColumn(&R::MoveNote, "MoveNote", S("备注"))};
 }
+
+// Puts the employee where the transfer takes him: always for a new
+// transfer, for an edited one only when it is his latest (by date, then
+// key), so that correcting an older transfer leaves him where his latest
+// put him.  Throws kEmpjoinNotMoved when his employment row was not moved.
+void moveEmployee(const RPostmove &r, bool always)
+{
+    if (!always) {
+        const int latest = scalar(TDialect::FirstRowOnly(QStringLiteral("select Id from postmove where EmpId=:EmpId "
+                                                                        "order by MoveDate desc, Id desc")),
+                                  {DBParam(QStringLiteral("EmpId"), r.EmpId)})
+                               .toInt();
+        if (latest != r.Id)
+            return;
+    }
+    if (gDatabase->ExecSQL(QStringLiteral("update empjoin set DutyDeptId=:DeptId, DutyName=:DutyName, DutyDate=:DutyDate "
+                                          "where EmpId=:EmpId "),
+                           {DBParam(QStringLiteral("DeptId"), orNull(r.DeptId2)), DBParam(QStringLiteral("DutyName"), r.Duty2),
+                            DBParam(QStringLiteral("DutyDate"), orNull(r.MoveDate)), DBParam(QStringLiteral("EmpId"), r.EmpId)})
+        != 1)
+        throw EError(kEmpjoinNotMoved);
+}
+} // namespace
 
 TPostmoveWhere::TPostmoveWhere()
 {
@@ -131,8 +172,20 @@ void TPostmoveSet::SetAsData(const RPostmove &r)
         ds.Post();
 }
 
-bool TPostmoveSet::SaveTransfer(RPostmove &r)
+bool TPostmoveSet::SaveTransfer(RPostmove &r, const RPostmove *read)
 {
+    if (read && r.Id > 0 && read->Id == r.Id) {
+        RowMerge::TRow<RPostmove> row{QStringLiteral("postmove"), QStringLiteral("Id"), r.Id,
+                                      S("%1的调动记录").arg(read->EmpName.isEmpty() ? r.EmpName : read->EmpName),
+                                      transferColumns()};
+        row.AfterWrite = [](const RPostmove &merged) {
+            ChangeHistory::TRowChange placement(QStringLiteral("empjoin"), QStringLiteral("EmpId"), merged.EmpId);
+            placement.SetCaptions(TEmployeeSet::HistoryCaptions());
+            moveEmployee(merged, false);
+            placement.Record();
+        };
+        return RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name);
+    }
     return ChangeHistory::Tracked({{QStringLiteral("postmove"), QStringLiteral("Id"), r.Id, &r.Id}, {QStringLiteral("empjoin"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         TDBParameters p = {DBParam(QStringLiteral("EmpId"), r.EmpId), DBParam(QStringLiteral("MoveDate"), orNull(r.MoveDate)),
                            DBParam(QStringLiteral("DeptId1"), orNull(r.DeptId1)),
@@ -143,7 +196,6 @@ bool TPostmoveSet::SaveTransfer(RPostmove &r)
                            DBParam(QStringLiteral("MoveReason"), r.MoveReason), DBParam(QStringLiteral("MoveNote"), r.MoveNote)};
         int key = r.Id;
         InTransaction([&] {
-            bool moves = true;
             if (r.Id != 0) {
                 p << DBParam(QStringLiteral("Id"), r.Id);
                 if (gDatabase->ExecSQL(QStringLiteral("update postmove set EmpId=:EmpId, MoveDate=:MoveDate, DeptId1=:DeptId1, "
@@ -153,13 +205,7 @@ bool TPostmoveSet::SaveTransfer(RPostmove &r)
                                        p)
                     != 1)
                     throw EError(kPostmoveNotSaved);
-                // An older transfer corrected: the employee stays where his
-                // latest transfer put him.
-                const int latest = scalar(TDialect::FirstRowOnly(QStringLiteral("select Id from postmove where EmpId=:EmpId "
-                                                                                "order by MoveDate desc, Id desc")),
-                                          {DBParam(QStringLiteral("EmpId"), r.EmpId)})
-                                       .toInt();
-                moves = latest == r.Id;
+                moveEmployee(r, false);
             } else {
                 const int rows = InsertWithNewKey(QStringLiteral("postmove"), QStringLiteral("Id"),
                                                   QStringLiteral("insert into postmove(EmpId, MoveDate, DeptId1, DeptId2, "
@@ -170,16 +216,10 @@ bool TPostmoveSet::SaveTransfer(RPostmove &r)
                                                   p, &key);
                 if (rows != 1)
                     throw EError(kPostmoveNotSaved);
+                RPostmove stored = r;
+                stored.Id = key;
+                moveEmployee(stored, true);
             }
-            if (moves
-                && gDatabase->ExecSQL(QStringLiteral("update empjoin set DutyDeptId=:DeptId, DutyName=:DutyName, DutyDate=:DutyDate "
-                                                     "where EmpId=:EmpId "),
-                                      {DBParam(QStringLiteral("DeptId"), orNull(r.DeptId2)),
-                                       DBParam(QStringLiteral("DutyName"), r.Duty2),
-                                       DBParam(QStringLiteral("DutyDate"), orNull(r.MoveDate)),
-                                       DBParam(QStringLiteral("EmpId"), r.EmpId)})
-                       != 1)
-                throw EError(kEmpjoinNotMoved);
         });
         r.Id = key;
         return true;

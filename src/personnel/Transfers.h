@@ -45,8 +45,13 @@ public:
     // EError (kPostmoveNotSaved, kEmpjoinNotMoved or the database error)
     // after rolling back.  A new transfer always moves the employee; an
     // edited one only when it is his latest (by date, then key).  A new key
-    // is written back after the commit.
-    static bool SaveTransfer(RPostmove &r);
+    // is written back after the commit.  Given a stored transfer as this
+    // window read it (read), only what was changed since is written, over
+    // what other workstations stored meanwhile (RowMerge): their changes
+    // reach r, where both changed a field the clerk chooses, the employee
+    // moves by the transfer as merged, and a transfer deleted meanwhile is
+    // reported (false) and not stored again.
+    static bool SaveTransfer(RPostmove &r, const RPostmove *read = nullptr);
     // Deletes the transfer; the employee stays where he is.
     static bool Remove(int id);
     static bool Fetch(int id, int direction, RPostmove &out);

@@ -4,6 +4,7 @@
 #include "personnel/Employees.h"
 
 #include "admin/KeyValues.h"
+#include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "personnel/EmployeeRows.h"
 #include "personnel/Registers.h"
@@ -12,7 +13,17 @@ using namespace EmpRows;
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+// The columns of an employee's probation row that a save writes.
+QList<RowMerge::TColumn<REmpTrial>> trialColumns()
+{
+    using R = REmpTrial;
+    return {MergeColumn(&R::TryJob, "TryJob", S("试用职位")),     MergeColumn(&R::TryDate1, "TryDate1", S("试用日期")),
+            MergeColumn(&R::TryDate2, "TryDate2", S("试用截止")), MergeColumn(&R::TryWage, "TryWage", S("试用工资")),
+            MergeColumn(&R::TryPlan, "TryPlan", S("试用计划")),   MergeColumn(&R::TestDate, "TestDate", S("转正日期")),
+            MergeColumn(&R::Testman, "Testman", S("考核人")),     MergeColumn(&R::TryResult, "TryResult", S("试用结果"))};
 }
+} // namespace
 
 TTrialWhere::TTrialWhere()
 {
@@ -125,8 +136,17 @@ void TTrialSet::SetAsData(const REmpTrial &r)
         ds.Post();
 }
 
-bool TTrialSet::SaveTrial(REmpTrial &r)
+bool TTrialSet::SaveTrial(REmpTrial &r, const REmpTrial *read)
 {
+    if (read && read->TryId > 0 && read->EmpId == r.EmpId) {
+        const RowMerge::TRow<REmpTrial> row{QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.EmpId,
+                                            S("%1的试用记录").arg(read->EmpName.isEmpty() ? r.EmpName : read->EmpName),
+                                            trialColumns(), TEmployeeSet::HistoryCaptions()};
+        if (!RowMerge::Saved(RowMerge::SaveRow(row, r, *read), row.Name))
+            return false;
+        r.TryId = r.EmpId;
+        return true;
+    }
     return ChangeHistory::Tracked({{QStringLiteral("emptrials"), QStringLiteral("EmpId"), r.EmpId, nullptr, TEmployeeSet::HistoryCaptions()}}, [&]() -> bool {
         const TDBParameters p = {DBParam(QStringLiteral("TryJob"), r.TryJob),
                                  DBParam(QStringLiteral("TryDate1"), orNull(r.TryDate1)),

@@ -38,8 +38,12 @@ public:
     void SetAsData(const REmpTrial &r);
 
     // Updates the employee's probation row or inserts it; TryId becomes the
-    // employee key on success.
-    static bool SaveTrial(REmpTrial &r);
+    // employee key on success.  Given the stored row as this window read it
+    // (read, with its TryId), only what was changed since is written, over
+    // what other workstations stored meanwhile (RowMerge): their changes to
+    // other fields reach r, where both changed a field the clerk chooses,
+    // and a row deleted meanwhile is reported and not stored again.
+    static bool SaveTrial(REmpTrial &r, const REmpTrial *read = nullptr);
     static bool RemoveTrial(int empId);
 
 private:

@@ -9,10 +9,14 @@
 
 #include "data/DataClass.h"
 #include "data/Errors.h"
+#include "personnel/EmployeeList.h"
 #include "personnel/Employees.h"
 #include "personnel/RsDbs.h"
 
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace PersonnelTest;
 
@@ -43,6 +47,84 @@ bool listedAsLeft(int empId)
     set.Where()->DisyesFld()->SetValue(true);
     set.Where()->EmpIdFld()->SetValue(empId);
     return set.Search() == 1;
+}
+
+// A record stored before, saved by one window while another workstation
+// (plain SQL here) writes the same row.  read gives the record as the window
+// reads it now; save is the window's save given that read.
+template <class R>
+struct MergeCase {
+    QString table, keyColumn;
+    int key;
+    const char *xColumn;
+    QString xCaption;
+    QString R::*x;
+    const char *yColumn;
+    QString R::*y;
+    QString name;
+    std::function<R()> read;
+    std::function<bool(R &, const R &)> save;
+    // Checks what else must still be stored after the first save.
+    std::function<void()> checkKept = {};
+};
+
+template <class R>
+void checkMerge(const MergeCase<R> &c)
+{
+    const QString where = QString("%1=%2").arg(c.keyColumn).arg(c.key);
+    auto stored = [&](const char *column) {
+        return scalar(QString("select %1 from %2 where %3").arg(column, c.table, where)).toString();
+    };
+    auto otherWrites = [&](const char *column, const QString &value) {
+        exec(QString("update %1 set %2=:V where %3").arg(c.table, column, where), {DBParam("V", value)});
+    };
+    RecordingSink sink;
+    {
+        // The other workstation changes x, this window y: both stay.
+        const R read = c.read();
+        otherWrites(c.xColumn, "乙改");
+        R mine = read;
+        mine.*c.y = "甲改";
+        QVERIFY(c.save(mine, read));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(stored(c.xColumn), QString("乙改"));
+        QCOMPARE(stored(c.yColumn), QString("甲改"));
+        QCOMPARE(mine.*c.x, QString("乙改"));
+        if (c.checkKept)
+            c.checkKept();
+    }
+    // Both change x: one question; "是" keeps this window's value, "否"
+    // takes the other's.
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+        const bool keep = answer == MsgResult::Yes;
+        const QString own = keep ? "甲是" : "甲否", theirs = keep ? "乙是" : "乙否";
+        const R read = c.read();
+        otherWrites(c.xColumn, theirs);
+        R mine = read;
+        mine.*c.x = own;
+        mine.*c.y = "甲又改";
+        sink.clear();
+        sink.answer(answer);
+        QVERIFY(c.save(mine, read));
+        QCOMPARE(sink.texts(),
+                 QStringList{QString("\r\n以下数据在您读取后已被其他工作站修改:\r\n%1 的 \"%2\": 您改为 %3, 其他工作站改为 %4"
+                                     "\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t")
+                                 .arg(c.name, c.xCaption, own, theirs)});
+        QCOMPARE(stored(c.xColumn), keep ? own : theirs);
+        QCOMPARE(stored(c.yColumn), QString("甲又改"));
+        QCOMPARE(mine.*c.x, keep ? own : theirs);
+    }
+    {
+        // Deleted meanwhile: reported, nothing stored again.
+        const R read = c.read();
+        exec(QString("delete from %1 where %2").arg(c.table, where));
+        R mine = read;
+        mine.*c.y = "甲改删";
+        sink.clear();
+        QVERIFY(!c.save(mine, read));
+        QCOMPARE(sink.texts(), QStringList{QString("\r\n%1在您读取后已被其他工作站删除, 不能保存.\t").arg(c.name)});
+        QCOMPARE(count(c.table, where), 0);
+    }
 }
 
 } // namespace
@@ -266,6 +348,46 @@ private Q_SLOTS:
         QCOMPARE(scalar("select DutyName from empjoin where EmpId=1").toString(), QString("经理"));
     }
 
+    // Another workstation changed the post of the employee's latest
+    // transfer; this window, which read it before, adds a note: the employee
+    // stays where the merged transfer puts him, and a deleted transfer is
+    // neither stored again nor moves him.
+    void transferOverOtherWorkstation()
+    {
+        addEmployee(1, "张三", "A1");
+        RPostmove t;
+        t.EmpId = 1;
+        t.EmpName = "张三";
+        t.MoveDate = QDate(2024, 1, 1);
+        t.DeptId2 = 2;
+        t.Duty2 = "组长";
+        QVERIFY(TPostmoveSet::SaveTransfer(t));
+        const RPostmove read = t;
+        RPostmove theirs = read;
+        theirs.Duty2 = "主管";
+        QVERIFY(TPostmoveSet::SaveTransfer(theirs, &read));
+        RPostmove mine = read;
+        mine.MoveNote = "补记";
+        RecordingSink sink;
+        QVERIFY(TPostmoveSet::SaveTransfer(mine, &read));
+        QVERIFY(sink.texts().isEmpty());
+        QCOMPARE(mine.Duty2, QString("主管"));
+        QCOMPARE(scalar("select DutyName from empjoin where EmpId=1").toString(), QString("主管"));
+        QCOMPARE(scalar("select MoveNote from postmove").toString(), QString("补记"));
+        // The placement's change is in the employee's history once, from
+        // the first save only.
+        QCOMPARE(count("changelog", "TableName='empjoin' and NewValue='主管'"), 1);
+
+        const RPostmove before = mine;
+        QVERIFY(TPostmoveSet::Remove(t.Id));
+        exec("update empjoin set DutyName='文员' where EmpId=1");
+        mine.Duty2 = "经理";
+        QVERIFY(!TPostmoveSet::SaveTransfer(mine, &before));
+        QCOMPARE(sink.texts(), QStringList{"\r\n张三的调动记录在您读取后已被其他工作站删除, 不能保存.\t"});
+        QCOMPARE(count("postmove"), 0);
+        QCOMPARE(scalar("select DutyName from empjoin where EmpId=1").toString(), QString("文员"));
+    }
+
     void probation()
     {
         addEmployee(1, "张三", "A1");
@@ -301,6 +423,94 @@ private Q_SLOTS:
         QCOMPARE(set.Search(), 1);
         QVERIFY(TTrialSet::RemoveTrial(1));
         QVERIFY(!TTrialSet::RemoveTrial(1));
+    }
+
+    // The profile's and the hire view's saves of rows stored before.
+    void otherWorkstation_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"leaving", "hireInfo", "salary", "hire", "trial"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void otherWorkstation()
+    {
+        QFETCH(QString, kind);
+        addEmployee(1, "张三", "A1");
+        // The employee as the profile reads him from the employee list.
+        auto profile = [] {
+            TEmployeeList list;
+            list.Where()->EmpIdFld()->SetValue(1);
+            if (list.Search() != 1)
+                throw EError("no employee");
+            return list.AsEmployees();
+        };
+        if (kind == "leaving") {
+            REmpback l = leaving(1, QDate(2026, 3, 1));
+            l.OutDuty = "文员";
+            QVERIFY(TEmployeeSet::SaveLeaving(l));
+            // The profile reads no department and post of the leaving: they
+            // stay as stored.
+            checkMerge<REmpback>({"empjout", "Id", l.JoutId, "Distype", "离职原因", &REmpback::Distype, "Dismarks",
+                                  &REmpback::Dismarks, "张三的离职记录", [&] { return profile().Empback; },
+                                  [](REmpback &r, const REmpback &read) {
+                                      TEmployeeList list;
+                                      list.Search();
+                                      return list.SaveLeavingCallback(r, &read);
+                                  },
+                                  [id = l.JoutId] {
+                                      const TDBParameters key{DBParam("Id", id)};
+                                      QCOMPARE(scalar("select OutDuty from empjout where Id=:Id", key).toString(), QString("文员"));
+                                      QCOMPARE(scalar("select OutDeptId from empjout where Id=:Id", key).toInt(), 1);
+                                  }});
+        } else if (kind == "hireInfo") {
+            exec("update empjoin set ComeFrom='网络', JoinDeptId=1 where EmpId=1");
+            checkMerge<REmpjoin>({"empjoin", "EmpId", 1, "ComeFrom", "聘用来源", &REmpjoin::ComeFrom, "Joinmarks",
+                                  &REmpjoin::Joinmarks, "张三的入职记录",
+                                  [] {
+                                      REmpjoin r;
+                                      if (!TEmpjoinSet::ReadJoining(1, r))
+                                          throw EError("no hire");
+                                      return r;
+                                  },
+                                  [](REmpjoin &r, const REmpjoin &read) { return TEmployeeSet::SaveHireInfo(r, &read); }});
+        } else if (kind == "salary") {
+            exec("update empjoin set Gangchi='一岗', GangchiBZ=1200.5 where EmpId=1");
+            checkMerge<REmpjoin>({"empjoin", "EmpId", 1, "Gangchi", "岗次", &REmpjoin::Gangchi, "BankId", &REmpjoin::BankId,
+                                  "张三的薪资情况",
+                                  [] {
+                                      REmpjoin r;
+                                      if (!TEmpjoinSet::ReadJoining(1, r))
+                                          throw EError("no hire");
+                                      return r;
+                                  },
+                                  [](REmpjoin &r, const REmpjoin &read) {
+                                      TEmployeeList list;
+                                      list.Search();
+                                      return list.SaveSalaryInfoCallback(r, &read);
+                                  }});
+        } else if (kind == "hire") {
+            insertRow("Zpjobs", {{"Id", 1}, {"JobName", "会计"}});
+            insertRow("Zpapply", {{"EmpId", 1}, {"JobId", 1}});
+            exec("update empjoin set EmployType='合同' where EmpId=1");
+            // The hire view's cached row is the record as read.
+            auto set = std::make_shared<TEmpjoinSet>();
+            checkMerge<REmpjoin>({"empjoin", "EmpId", 1, "EmployType", "用工方式", &REmpjoin::EmployType, "Joinmarks",
+                                  &REmpjoin::Joinmarks, "张三的入职记录",
+                                  [set] {
+                                      set->OpenHire(1);
+                                      return set->AsData();
+                                  },
+                                  [set](REmpjoin &r, const REmpjoin &) { return set->SaveHire(r); }});
+        } else if (kind == "trial") {
+            insertRow("emptrials", {{"EmpId", 1}, {"TryJob", "文员"}, {"TryDate1", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+            checkMerge<REmpTrial>({"emptrials", "EmpId", 1, "TryJob", "试用职位", &REmpTrial::TryJob, "TryResult",
+                                   &REmpTrial::TryResult, "张三的试用记录", [&] { return profile().Trial; },
+                                   [](REmpTrial &r, const REmpTrial &read) {
+                                       TEmployeeList list;
+                                       list.Search();
+                                       return list.SaveTrialCallback(r, &read);
+                                   }});
+        }
     }
 
     void hires()

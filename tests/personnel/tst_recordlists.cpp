@@ -25,6 +25,11 @@ void addEmployee(int id, const QString &name, const QString &code, int deptId = 
 
 QDateTime day(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
+QVariant linkOf(int empId)
+{
+    return TestQuery::scalar("select JoutId from employee where Id=:Id", {DBParam("Id", empId)});
+}
+
 struct Expected {
     int deleteRight;
     QString confirm;   // for the first row, whose employee is 张三
@@ -127,8 +132,13 @@ void checkList(L &list, const Expected &e, const std::function<void(R &)> &mutat
 // text fields of the record; xCaption is how the question names x.
 template <class L, class R>
 void checkTwoWorkstations(const QString &table, const QString &keyColumn, QString R::*x, const char *xColumn,
-                          const QString &xCaption, QString R::*y, const char *yColumn, const QString &name)
+                          const QString &xCaption, QString R::*y, const char *yColumn, const QString &name,
+                          std::function<bool(L &, R &)> save = {}, std::function<bool(L &, const R &)> remove = {})
 {
+    if (!save)
+        save = [](L &list, R &r) { return list.SaveRecord(r); };
+    if (!remove)
+        remove = [](L &list, const R &) { return list.Delete(); };
     auto stored = [&](const char *column) {
         return TestQuery::scalar(QString("select %1 from %2 where %3=1").arg(column, table, keyColumn)).toString();
     };
@@ -145,9 +155,9 @@ void checkTwoWorkstations(const QString &table, const QString &keyColumn, QStrin
         open(b);
         R ra = a.AsData(), rb = b.AsData();
         rb.*x = "乙改";
-        QVERIFY(b.SaveRecord(rb));
+        QVERIFY(save(b, rb));
         ra.*y = "甲改";
-        QVERIFY(a.SaveRecord(ra));
+        QVERIFY(save(a, ra));
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(stored(xColumn), QString("乙改"));
         QCOMPARE(stored(yColumn), QString("甲改"));
@@ -159,7 +169,7 @@ void checkTwoWorkstations(const QString &table, const QString &keyColumn, QStrin
         QCOMPARE(TestQuery::scalar("select count(*) from changelog where TableName=:T and OldValue='乙改'",
                                     {DBParam("T", table)}).toInt(), 0);
         // Saved again unchanged: nothing asked, nothing written.
-        QVERIFY(a.SaveRecord(ra));
+        QVERIFY(save(a, ra));
         QCOMPARE(sink.texts(), QStringList());
     }
     // Both change x: asked once with both values; "是" keeps A's, "否"
@@ -172,12 +182,12 @@ void checkTwoWorkstations(const QString &table, const QString &keyColumn, QStrin
         open(b);
         R ra = a.AsData(), rb = b.AsData();
         rb.*x = theirs;
-        QVERIFY(b.SaveRecord(rb));
+        QVERIFY(save(b, rb));
         ra.*x = mine;
         ra.*y = "甲又改";
         sink.clear();
         sink.answer(answer);
-        QVERIFY(a.SaveRecord(ra));
+        QVERIFY(save(a, ra));
         QCOMPARE(sink.texts(),
                  QStringList{QString("\r\n以下数据在您读取后已被其他工作站修改:\r\n%1 的 \"%2\": 您改为 %3, 其他工作站改为 %4"
                                      "\r\n\r\n是否保留您的修改?\r\n(选\"否\"改用其他工作站保存的值)\t")
@@ -194,10 +204,10 @@ void checkTwoWorkstations(const QString &table, const QString &keyColumn, QStrin
         R ra = a.AsData();
         sink.clear();
         sink.answer(MsgResult::Ok);
-        QVERIFY(b.Delete());
+        QVERIFY(remove(b, b.AsData()));
         ra.*y = "甲改删";
         sink.clear();
-        QVERIFY(!a.SaveRecord(ra));
+        QVERIFY(!save(a, ra));
         QCOMPARE(sink.texts(), QStringList{QString("\r\n%1在您读取后已被其他工作站删除, 不能保存.\t").arg(name)});
         QCOMPARE(count(table), 0);
     }
@@ -326,7 +336,8 @@ private Q_SLOTS:
     void twoWorkstations_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *k : {"contract", "reward", "test", "vacation", "train", "course", "tool", "tooluse"})
+        for (const char *k : {"contract", "reward", "test", "vacation", "train", "course", "tool", "tooluse", "postmove",
+                              "trial", "zpapply", "leaving", "return"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
     void twoWorkstations()
@@ -367,6 +378,42 @@ private Q_SLOTS:
             insertRow("tooluse", {{"Id", 1}, {"EmpId", 1}, {"Qty", 1}, {"Billman", "王"}});
             checkTwoWorkstations<TTooluseList, RTooluse>("tooluse", "Id", &RTooluse::Billman, "Billman", "编制人",
                                                          &RTooluse::Notes, "Notes", "张三的物品领用记录");
+        } else if (kind == "postmove") {
+            insertRow("postmove", {{"Id", 1}, {"EmpId", 1}, {"MoveDate", day(QDate(2026, 1, 1))}, {"MoveReason", "调整"}});
+            checkTwoWorkstations<TPostmoveList, RPostmove>("postmove", "Id", &RPostmove::MoveReason, "MoveReason", "调动原因",
+                                                           &RPostmove::MoveNote, "MoveNote", "张三的调动记录");
+        } else if (kind == "trial") {
+            insertRow("emptrials", {{"EmpId", 1}, {"TryDate1", day(QDate(2026, 1, 1))}, {"TryJob", "文员"}});
+            checkTwoWorkstations<TTrialList, REmpTrial>("emptrials", "EmpId", &REmpTrial::TryJob, "TryJob", "试用职位",
+                                                        &REmpTrial::Testman, "Testman", "张三的试用记录");
+        } else if (kind == "zpapply") {
+            insertRow("Zpjobs", {{"Id", 1}, {"JobName", "焊工"}});
+            insertRow("Zpapply", {{"EmpId", 1}, {"JobId", 1}, {"Faceman", "王"}});
+            checkTwoWorkstations<TZpapplyList, RZpapply>("Zpapply", "EmpId", &RZpapply::Faceman, "Faceman", "面试人",
+                                                         &RZpapply::Notes, "Notes", "张三的应聘记录");
+        } else if (kind == "leaving" || kind == "return") {
+            REmpback l;
+            l.EmpId = 1;
+            l.Disdate = day(QDate(2026, 1, 5));
+            l.Distype = "辞职";
+            QVERIFY(TEmployeeSet::SaveLeaving(l));
+            QCOMPARE(l.JoutId, 1);
+            if (kind == "leaving") {
+                // The leaving list saves and cancels leavings through its
+                // own calls.
+                checkTwoWorkstations<TEmpbackList, REmpback>(
+                    "empjout", "Id", &REmpback::Distype, "Distype", "离职原因", &REmpback::Dismarks, "Dismarks",
+                    "张三的离职记录", [](TEmpbackList &list, REmpback &r) { return list.SaveLeavingRecord(r); },
+                    [](TEmpbackList &list, const REmpback &r) { return list.CancelLeavingRecord(r); });
+                QVERIFY(linkOf(1).isNull());   // the cancelled leaving stays cancelled
+            } else {
+                l.Backdate = day(QDate(2026, 2, 5));
+                l.Backman = "王";
+                QVERIFY(TEmployeeSet::SaveReturn(l));
+                checkTwoWorkstations<TEmpbackList, REmpback>("empback", "JoutId", &REmpback::Backman, "Backman",
+                                                             "复职批准人", &REmpback::Backmarks, "Backmarks",
+                                                             "张三的复职记录");
+            }
         }
     }
 

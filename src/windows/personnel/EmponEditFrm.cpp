@@ -69,11 +69,11 @@ TEmponEditOps TEmponEditOps::FromDataClasses()
     o.DeleteEmployee = [](int id) { return TEmployeeSet::DeleteEmployee(id); };
     o.SaveOtherItems = [](const REmployee &r) { return TEmployeeSet::SaveOtherInfo(r); };
     o.SaveCustomFields = [](const REmployee &r) { return TEmployeeSet::SaveExtraFields(r); };
-    o.SaveSalaryData = [](const REmpjoin &r) { return TEmployeeSet::SaveSalaryInfo(r); };
-    o.SaveJoining = [](const REmpjoin &r) { return TEmployeeSet::SaveHireInfo(r); };
-    o.SaveLeaving = [](REmpback &r) { return TEmployeeSet::SaveLeaving(r); };
+    o.SaveSalaryData = [](REmpjoin &r, const REmpjoin *read) { return TEmployeeSet::SaveSalaryInfo(r, read); };
+    o.SaveJoining = [](REmpjoin &r, const REmpjoin *read) { return TEmployeeSet::SaveHireInfo(r, read); };
+    o.SaveLeaving = [](REmpback &r, const REmpback *read) { return TEmployeeSet::SaveLeaving(r, read); };
     o.CancelLeaving = [](const REmpback &r) { return TEmployeeSet::CancelLeaving(r); };
-    o.SaveTrial = [](REmpTrial &r) { return TTrialSet::SaveTrial(r); };
+    o.SaveTrial = [](REmpTrial &r, const REmpTrial *read) { return TTrialSet::SaveTrial(r, read); };
     o.DeleteTrial = [](const REmpTrial &r) { return TTrialSet::RemoveTrial(r.EmpId); };
     return o;
 }
@@ -87,11 +87,11 @@ TEmponEditOps TEmponEditOps::FromList(TEmployeeList *list)
     o.DeleteEmployee = [list](int id) { return list->RemoveEmployeeCallback(id); };
     o.SaveOtherItems = [list](const REmployee &r) { return list->SaveOtherInfoCallback(r); };
     o.SaveCustomFields = [list](const REmployee &r) { return list->SaveExtraFieldsCallback(r); };
-    o.SaveSalaryData = [list](const REmpjoin &r) { return list->SaveSalaryInfoCallback(r); };
-    o.SaveJoining = [list](const REmpjoin &r) { return list->SaveHireInfoCallback(r); };
-    o.SaveLeaving = [list](REmpback &r) { return list->SaveLeavingCallback(r); };
+    o.SaveSalaryData = [list](REmpjoin &r, const REmpjoin *read) { return list->SaveSalaryInfoCallback(r, read); };
+    o.SaveJoining = [list](REmpjoin &r, const REmpjoin *read) { return list->SaveHireInfoCallback(r, read); };
+    o.SaveLeaving = [list](REmpback &r, const REmpback *read) { return list->SaveLeavingCallback(r, read); };
     o.CancelLeaving = [list](const REmpback &r) { return list->CancelLeavingCallback(r); };
-    o.SaveTrial = [list](REmpTrial &r) { return list->SaveTrialCallback(r); };
+    o.SaveTrial = [list](REmpTrial &r, const REmpTrial *read) { return list->SaveTrialCallback(r, read); };
     o.DeleteTrial = [list](const REmpTrial &r) { return list->RemoveTrialCallback(r); };
     return o;
 }

@@ -47,11 +47,14 @@ struct TEmponEditOps {
     std::function<bool(int empId)> DeleteEmployee;            // asked already
     std::function<bool(const REmployee &)> SaveOtherItems;
     std::function<bool(const REmployee &)> SaveCustomFields;
-    std::function<bool(const REmpjoin &)> SaveSalaryData;
-    std::function<bool(const REmpjoin &)> SaveJoining;
-    std::function<bool(REmpback &)> SaveLeaving;
+    // The saves of records stored before take them as the editor read them
+    // (read; null for a new one), so that only what was changed since is
+    // written; values other workstations stored meanwhile reach the record.
+    std::function<bool(REmpjoin &, const REmpjoin *read)> SaveSalaryData;
+    std::function<bool(REmpjoin &, const REmpjoin *read)> SaveJoining;
+    std::function<bool(REmpback &, const REmpback *read)> SaveLeaving;
     std::function<bool(const REmpback &)> CancelLeaving;
-    std::function<bool(REmpTrial &)> SaveTrial;
+    std::function<bool(REmpTrial &, const REmpTrial *read)> SaveTrial;
     std::function<bool(const REmpTrial &)> DeleteTrial;
 
     // Every operation through the data classes (saves in id order for the

@@ -306,12 +306,18 @@ void TEmponEditFrm::buildPages()
                          {{"修改", [this] {
                                gOperator.CheckRight(rtEmployee);
                                REmpjoin r;
-                               if (!TEmpjoinSet::ReadJoining(m_current.EmpId, r)) {
+                               const bool stored = TEmpjoinSet::ReadJoining(m_current.EmpId, r);
+                               if (!stored) {
                                    r.Id = r.EmpId = m_current.EmpId;
                                    r.EmpName = m_current.Employee.Name;
                                    r.Code = m_current.Employee.Code;
                                }
-                               if (m_current.EmpId > 0 && RecordWindows::EditSalaryData(this, r, m_ops.SaveSalaryData))
+                               // The pay columns as read here are what the save merges over.
+                               const REmpjoin read = r;
+                               auto save = [this, read, stored](REmpjoin &rec) {
+                                   return m_ops.SaveSalaryData(rec, stored ? &read : nullptr);
+                               };
+                               if (m_current.EmpId > 0 && RecordWindows::EditSalaryData(this, r, save))
                                    runPage(pgSalary);
                            }}});
     auto *link = new QLabel(S("查看该员工的薪资情况,请点击<a href=\"salary\">这里</a>"), salary);
@@ -359,12 +365,17 @@ void TEmponEditFrm::buildPages()
         if (m_current.EmpId <= 0)
             return;
         REmpjoin r;
-        if (!TEmpjoinSet::ReadJoining(m_current.EmpId, r)) {
+        const bool stored = TEmpjoinSet::ReadJoining(m_current.EmpId, r);
+        if (!stored) {
             r.Id = r.EmpId = m_current.EmpId;
             r.EmpName = m_current.Employee.Name;
             r.Code = m_current.Employee.Code;
         }
-        if (!RecordWindows::EditJoining(this, r, m_ops.SaveJoining))
+        // The hire row as read here is what the save merges over.
+        const REmpjoin read = r;
+        if (!RecordWindows::EditJoining(this, r, [this, read, stored](REmpjoin &rec) {
+                return m_ops.SaveJoining(rec, stored ? &read : nullptr);
+            }))
             return;
         // The employee shows the hire columns that save wrote.
         REmployee &c = m_current.Employee;
@@ -396,8 +407,11 @@ void TEmponEditFrm::buildPages()
         } else {
             r.TryId = r.EmpId;
         }
-        RecordWindows::EditTrial(this, r, [frm = QPointer<TEmponEditFrm>(this)](REmpTrial &rec) {
-            if (!frm || !frm->m_ops.SaveTrial(rec))
+        // The probation as this profile read it is what the save merges over.
+        const REmpTrial read = m_current.Trial;
+        const bool stored = !isNew && read.TryId > 0;
+        RecordWindows::EditTrial(this, r, [frm = QPointer<TEmponEditFrm>(this), read, stored](REmpTrial &rec) {
+            if (!frm || !frm->m_ops.SaveTrial(rec, stored ? &read : nullptr))
                 return false;
             frm->m_current.Trial = rec;
             frm->m_current.Employee.TestDate = rec.TestDate;
@@ -426,8 +440,13 @@ void TEmponEditFrm::buildPages()
     // "离职记录"
     auto leaving = [this](bool isNew) {
         TDisbackOps ops;
+        // A stored leaving merges over the leaving as this profile read it.
         ops.SaveLeaving = [frm = QPointer<TEmponEditFrm>(this)](REmpback &r) {
-            if (!frm || !frm->m_ops.SaveLeaving(r))
+            if (!frm)
+                return false;
+            const REmpback read = frm->m_current.Empback;
+            const bool stored = r.JoutId > 0 && read.JoutId == r.JoutId;
+            if (!frm->m_ops.SaveLeaving(r, stored ? &read : nullptr))
                 return false;
             frm->m_current.Empback = r;
             frm->m_current.Employee.JoutId = r.JoutId;

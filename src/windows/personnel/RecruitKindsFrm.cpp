@@ -5,6 +5,9 @@
 #include "windows/personnel/RecordKindsFrm.h"
 #include "windows/personnel/RecordPickFrm.h"
 
+#include <memory>
+#include <optional>
+
 using namespace RecordKinds;
 
 namespace {
@@ -147,19 +150,27 @@ void EditInterview(QWidget *owner, const REmployee &employee, std::function<void
     const bool found = TZpapplySet::ReadApplication(employee, r);
     const TKindCodec<RZpapply> codec = applyCodec();
     TRecordEditorOps ops;
-    ops.Save = [codec, saved](QVariantMap &v) {
+    // A stored application merges over the application as read here; once
+    // saved, what was saved is what the next save merges over.
+    auto read = std::make_shared<std::optional<RZpapply>>();
+    if (found)
+        *read = r;
+    ops.Save = [codec, saved, read](QVariantMap &v) {
         RZpapply rec = codec.From(v);
-        if (!TZpapplySet::SaveApplication(rec))
+        if (!TZpapplySet::SaveApplication(rec, *read ? &**read : nullptr))
             return false;
+        *read = rec;
         v = codec.To(rec);
         if (saved)
             saved();
         return true;
     };
-    ops.Reload = [codec](QVariantMap &v) {
+    ops.Reload = [codec, read](QVariantMap &v) {
         RZpapply rec;
         if (!codec.Fetch(v.value(QStringLiteral("EmpId")).toInt(), rec))
             return false;
+        rec.Id = rec.EmpId;
+        *read = rec;
         v = codec.To(rec);
         return true;
     };
