@@ -1,5 +1,6 @@
 #include "admin/ChangeHistory.h"
 
+#include "admin/ChangeHistoryBatch.h"
 #include "admin/Operator.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -56,8 +57,10 @@ void Record(const RChange &change, const QString &loginId)
 }
 
 int RecordFields(const QString &action, const QString &table, const QString &key, int empId,
-                 const TFieldValues &before, const TFieldValues &after, const QString &month)
+                 const TFieldValues &before, const TFieldValues &after, const QString &month, TBatch *into)
 {
+    TBatch own;
+    TBatch &batch = into ? *into : own;
     int written = 0;
     for (const auto &[field, value] : after) {
         QVariant old;
@@ -71,9 +74,11 @@ int RecordFields(const QString &action, const QString &table, const QString &key
         const QString newText = ValueText(value);
         if (oldText == newText)
             continue;
-        Record(RChange{action, table, key, empId, field, oldText, newText, month});
+        batch.Add(RChange{action, table, key, empId, field, oldText, newText, month});
         ++written;
     }
+    if (!into)
+        own.Flush();
     return written;
 }
 
@@ -125,10 +130,20 @@ TFieldValues TRowChange::read(QHash<QString, QByteArray> *digests) const
     return values;
 }
 
-int TRowChange::Record(const QString &month)
+int TRowChange::Record(const QString &month, TBatch *into)
 {
     if (!gEnabled)
         return 0;
+    TBatch own;
+    TBatch &batch = into ? *into : own;
+    const int n = recordInto(month, batch);
+    if (!into)
+        own.Flush();
+    return n;
+}
+
+int TRowChange::recordInto(const QString &month, TBatch &batch)
+{
     QHash<QString, QByteArray> afterDigests;
     const TFieldValues after = read(&afterDigests);
     if (m_empId == 0) {
@@ -165,12 +180,12 @@ int TRowChange::Record(const QString &month)
         TFieldValues cleared;
         for (const auto &[name, value] : shown(m_before))
             cleared << qMakePair(name, QVariant());
-        const int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), cleared, month);
+        const int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), cleared, month, &batch);
         if (n == 0)
-            ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
+            batch.Add(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
         return qMax(n, 1);
     }
-    int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), shown(after), month);
+    int n = RecordFields(action, m_table, m_key.toString(), m_empId, shown(m_before), shown(after), month, &batch);
     // A picture replaced by one of the same size: the sizes alone do not
     // show it.
     for (auto it = afterDigests.cbegin(); action == kEdit && it != afterDigests.cend(); ++it) {
@@ -189,15 +204,23 @@ int TRowChange::Record(const QString &month)
         }
         if (oldSize != size)
             continue;   // recorded above
-        ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, m_captions.value(it.key().toLower(), it.key()),
+        batch.Add(RChange{action, m_table, m_key.toString(), m_empId, m_captions.value(it.key().toLower(), it.key()),
                                       oldSize, size, month});
         ++n;
     }
     if (n == 0 && action == kAdd) {
-        ChangeHistory::Record(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
+        batch.Add(RChange{action, m_table, m_key.toString(), m_empId, QString(), QString(), QString(), month});
         return 1;
     }
     return n;
+}
+
+void RecordAll(std::vector<TRowChange> &changes)
+{
+    TBatch batch;
+    for (TRowChange &change : changes)
+        change.Record(QString(), &batch);
+    batch.Flush();
 }
 
 QString ValueText(const QVariant &value)

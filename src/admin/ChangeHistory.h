@@ -57,9 +57,13 @@ void Record(const RChange &change, const QString &loginId);
 // One "修改" row for each field whose value differs between before and after
 // (pairs of field name and value; a field missing from before counts as
 // empty).  Returns the number of rows written.
+// The rows go to the batch into when one is given (its owner writes them),
+// else in one statement before the call returns.
+class TBatch;
 using TFieldValues = QList<QPair<QString, QVariant>>;
 int RecordFields(const QString &action, const QString &table, const QString &key, int empId,
-                 const TFieldValues &before, const TFieldValues &after, const QString &month = QString());
+                 const TFieldValues &before, const TFieldValues &after, const QString &month = QString(),
+                 TBatch *into = nullptr);
 
 // One stored row of a fixed table around a change: constructed before the
 // change (it reads the row as stored, inside the transaction), Record()
@@ -78,13 +82,15 @@ public:
     // Field names as shown (lower-case column name -> caption); a column
     // without one is recorded under its name.
     void SetCaptions(const QHash<QString, QString> &captions) { m_captions = captions; }
-    // Writes the rows; returns how many.
-    int Record(const QString &month = QString());
+    // Writes the rows (to the batch into when one is given, as
+    // RecordFields); returns how many.
+    int Record(const QString &month = QString(), TBatch *into = nullptr);
 
 private:
     // The row's values; binary columns as their size, with a digest of
     // their bytes in *digests (by column name).
     TFieldValues read(QHash<QString, QByteArray> *digests) const;
+    int recordInto(const QString &month, TBatch &batch);
 
     QString m_table;
     QString m_keyColumn;
@@ -106,6 +112,9 @@ struct RRowRef {
     QHash<QString, QString> Captions = {};
 };
 
+// Records the changes of several rows in one statement.
+void RecordAll(std::vector<TRowChange> &changes);
+
 // Runs fn in a transaction and records what it changed in the given rows
 // (TRowChange for each); the result of fn is passed on.
 template <typename Fn>
@@ -122,8 +131,8 @@ auto Tracked(const QList<RRowRef> &rows, Fn &&fn) -> decltype(fn())
             for (size_t i = 0; i < changes.size(); ++i) {
                 if (const int *key = rows.at(qsizetype(i)).KeyAfter)
                     changes[i].SetKey(*key);
-                changes[i].Record();
             }
+            RecordAll(changes);
         };
         if constexpr (std::is_void_v<decltype(fn())>) {
             fn();

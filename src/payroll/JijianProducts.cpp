@@ -1,5 +1,6 @@
 #include "payroll/JijianProducts.h"
 
+#include "admin/ChangeHistory.h"
 #include "admin/RowMerge.h"
 #include "data/Conditions.h"
 #include "data/DataClass.h"
@@ -63,6 +64,53 @@ void takeStep(RGongxu &g, const RowMerge::TField &f)
         g.Notes = f.Stored.toString();
 }
 
+
+// The history of a product's save: its own row and each of its steps, read
+// before the save (inside its transaction) and recorded after it.
+class TProductHistory {
+public:
+    explicit TProductHistory(int id)
+    {
+        if (id <= 0)
+            return;
+        m_rows.emplace_back(QStringLiteral("gz_factures"), QStringLiteral("Id"), id);
+        m_stored = true;
+        TQuerySet steps;
+        steps.Open(QStringLiteral("select Id from gz_fagongxu where FaId=:Id order by Id"), {DBParam(QStringLiteral("Id"), id)});
+        for (steps.First(); !steps.Eof(); steps.Next()) {
+            const int step = steps.FieldByName(QStringLiteral("Id"))->AsInteger();
+            m_rows.emplace_back(QStringLiteral("gz_fagongxu"), QStringLiteral("Id"), step);
+            m_known.insert(step);
+        }
+    }
+    // Records the product (id, new when it had none) and its steps as stored now.
+    void Record(int id, const RGongxus &steps)
+    {
+        if (!m_stored) {
+            m_rows.emplace(m_rows.begin(), QStringLiteral("gz_factures"), QStringLiteral("Id"), 0);
+            m_rows.front().SetKey(id);
+        }
+        for (const RGongxu &g : steps) {
+            if (g.Id > 0 && !m_known.contains(g.Id)) {
+                m_rows.emplace_back(QStringLiteral("gz_fagongxu"), QStringLiteral("Id"), 0);
+                m_rows.back().SetKey(g.Id);
+            }
+        }
+        static const QHash<QString, QString> captions{
+            {QStringLiteral("productname"), S("产品名称")}, {QStringLiteral("partno"), S("规格型号")},
+            {QStringLiteral("notes"), S("备注")},          {QStringLiteral("faid"), S("产品")},
+            {QStringLiteral("code"), S("编号")},           {QStringLiteral("name"), S("名称")},
+            {QStringLiteral("price"), S("单价")}};
+        for (ChangeHistory::TRowChange &row : m_rows)
+            row.SetCaptions(captions);
+        ChangeHistory::RecordAll(m_rows);
+    }
+
+private:
+    std::vector<ChangeHistory::TRowChange> m_rows;
+    bool m_stored = false;   // the product was stored before the save
+    QSet<int> m_known;
+};
 
 // Writes what this window changed in a stored product and its steps since
 // they were read (RowMerge): steps removed here are deleted, new steps
@@ -134,6 +182,7 @@ bool saveMergedFacture(RFacture &r, const RFacture &read)
             RFacture now;
             if (!TFactureSet::LoadFacture(r.Id, now) || !sameFacture(now, stored))
                 return RowMerge::TStep::Moved;
+            TProductHistory history(r.Id);
             TDBParameters p;
             const QString head = RowMerge::Assignments(recs.first(), p);
             if (!head.isEmpty())
@@ -160,6 +209,13 @@ bool saveMergedFacture(RFacture &r, const RFacture &read)
                                     DBParam(QStringLiteral("Name"), g.Name), DBParam(QStringLiteral("Price"), g.Price),
                                     DBParam(QStringLiteral("Notes"), g.Notes), DBParam(QStringLiteral("Id"), newIds.last())});
             }
+            RGongxus added;
+            for (int id : std::as_const(newIds)) {
+                RGongxu g;
+                g.Id = id;
+                added << g;
+            }
+            history.Record(r.Id, added);
             return RowMerge::TStep::Done;
         });
     if (!RowMerge::Saved(outcome, productName(read), gone))
@@ -256,6 +312,7 @@ bool TFactureSet::SaveFacture(RFacture &r, const RFacture *read)
     struct NotOneRow {};
     try {
         InTransaction([&] {
+            TProductHistory history(saved.Id);
             const TDBParameters head{DBParam(QStringLiteral("ProductName"), saved.ProductName),
                                      DBParam(QStringLiteral("PartNo"), saved.PartNo),
                                      DBParam(QStringLiteral("Notes"), saved.Notes)};
@@ -293,6 +350,7 @@ bool TFactureSet::SaveFacture(RFacture &r, const RFacture *read)
                 if (rows != 1)
                     throw NotOneRow{};
             }
+            history.Record(saved.Id, saved.Gongxus);
         });
     } catch (const NotOneRow &) {
         return false;

@@ -1,6 +1,7 @@
 #include "personnel/Employees.h"
 
 #include "admin/ChangeHistory.h"
+#include "admin/ChangeHistoryBatch.h"
 
 #include "admin/KeyValues.h"
 #include "admin/Operator.h"
@@ -608,12 +609,14 @@ void TEmployeeSet::StoreEmployee(REmployee &r, const std::function<void(int id)>
             if (alsoWrite)
                 alsoWrite(id);
             const QHash<QString, QString> captions = HistoryCaptions();
+            ChangeHistory::TBatch history;
             for (ChangeHistory::TRowChange *row : {&personRow, &joinRow, &trialRow}) {
                 row->SetKey(id);
                 row->SetEmpId(id);
                 row->SetCaptions(captions);
-                row->Record();
+                row->Record(QString(), &history);
             }
+            history.Flush();
         });
     }
     if (newId > 0)

@@ -300,6 +300,52 @@ private Q_SLOTS:
                         "and OldValue='12'").toInt(), 1);
     }
 
+    // A product's history: the product and each step added, changed and
+    // removed, through the plain save and the merged one.
+    void productHistory()
+    {
+        const auto rows = [] {
+            return column("select Action || ' ' || TableName || ' ' || RecordKey || ' ' || FieldName || ':' || "
+                          "coalesce(OldValue, '') || '>' || coalesce(NewValue, '') from changelog "
+                          "where TableName in ('gz_factures', 'gz_fagongxu') order by Id");
+        };
+        RFacture f = shirt();
+        const QStringList added = rows();
+        QVERIFY(added.contains("新增 gz_factures 1 产品名称:>衬衫"));
+        QVERIFY(added.contains("新增 gz_fagongxu 2 名称:>缝制"));
+        QVERIFY(added.contains("新增 gz_fagongxu 3 单价:>0.5"));
+        exec("delete from changelog");
+
+        TFactureSet set;
+        set.OpenAll();
+        RFacture edited = f;
+        edited.PartNo = "XXL";
+        edited.Gongxus.removeAt(0);
+        edited.Gongxus[0].Price = 3.0;
+        edited.Gongxus << step("301", "熨烫", 0.8);
+        QVERIFY(set.SaveFacture(edited));
+        const QStringList plain = rows();
+        QVERIFY(plain.contains("修改 gz_factures 1 规格型号:XL>XXL"));
+        QVERIFY(plain.contains("删除 gz_fagongxu 1 名称:裁剪>"));
+        QVERIFY(plain.contains("修改 gz_fagongxu 2 单价:2.25>3"));
+        QVERIFY(plain.contains("新增 gz_fagongxu 4 名称:>熨烫"));
+        QVERIFY(!plain.join('\n').contains("gz_fagongxu 3 "));   // untouched step
+        exec("delete from changelog");
+
+        RFacture read;
+        QVERIFY(TFactureSet::LoadFacture(f.Id, read));
+        RFacture merged = read;
+        merged.ProductName = "长衬衫";
+        merged.Gongxus.removeAt(1);   // 包装
+        merged.Gongxus << step("401", "检验", 0.3);
+        QVERIFY(set.SaveFacture(merged, &read));
+        const QStringList mergedRows = rows();
+        QVERIFY(mergedRows.contains("修改 gz_factures 1 产品名称:衬衫>长衬衫"));
+        QVERIFY(mergedRows.contains("删除 gz_fagongxu 3 名称:包装>"));
+        QVERIFY(mergedRows.contains("新增 gz_fagongxu 5 名称:>检验"));
+        QCOMPARE(scalar("select count(*) from changelog where LoginId='sa' and RecordKey='2'").toInt(), 0);
+    }
+
     // A product with its steps open in two editors (as read): B saves first.
     void productTwoWorkstations_data()
     {
