@@ -25,6 +25,17 @@
 
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BROVAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BROVAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef BROVAN_ADDRESS_SANITIZER
+#define BROVAN_ADDRESS_SANITIZER 0
+#endif
+
 EWorkbookError::EWorkbookError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
@@ -857,8 +868,14 @@ void Workbook::SetXlsTimeout(int milliseconds) { gXlsTimeout = milliseconds; }
 int Workbook::ServeXls(const QString &path)
 {
     // A file that makes the library run away ends here, within the limits.
+    // Under the address sanitizer the process has already reserved terabytes
+    // of address space for its shadow memory, so an address-space limit
+    // would refuse every allocation; the sanitizer's own allocation limits
+    // (set by whoever starts the reader) stand in for it there.
+#if !BROVAN_ADDRESS_SANITIZER
     const rlimit memory{rlim_t(XlsMemory), rlim_t(XlsMemory)};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit cpu{rlim_t(XlsSeconds), rlim_t(XlsSeconds)};
     setrlimit(RLIMIT_CPU, &cpu);
     QFile out;

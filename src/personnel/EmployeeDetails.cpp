@@ -156,7 +156,9 @@ bool TEmpimgSet::AddImage(REmpimg &r)
 
 bool TEmpimgSet::UpdateImage(REmpimg &r)
 {
-    const auto [bytes, ext] = storedForm(r);
+    const QPair<QByteArray, QString> stored = storedForm(r);
+    const QByteArray &bytes = stored.first;
+    const QString &ext = stored.second;
     if (bytes.isEmpty())
         return false;
     const int rows = ChangeHistory::Tracked({imageRow(r.Id)}, [&] {
