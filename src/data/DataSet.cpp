@@ -79,6 +79,27 @@ bool TDataSet::hasCalcFields() const
 
 namespace {
 
+// One cell of the statement's current row, as the Qt driver gives it: a
+// whole number as qlonglong, a real as double, a null as a null text, a
+// blob as bytes, anything else as text.
+QVariant sqliteCell(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default: {
+        const void *text = sqlite3_column_text16(stmt, i);
+        return QVariant(QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
 TFieldKind kindFromDeclType(const QByteArray &declType, int *size)
 {
     const QByteArray t = declType.toLower();
@@ -217,15 +238,44 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
     m_columns = column;
 
     const int extra = m_columns - n;
-    while (query.next()) {
-        Row row;
-        row.values.reserve(m_columns);
-        for (int i = 0; i < n; ++i)
-            row.values.append(query.value(i));
-        for (int i = 0; i < extra; ++i)
-            row.values.append(QVariant());
-        row.id = m_nextId++;
-        m_rows.push_back(std::move(row));
+    // An SQLite statement has been stepped onto its first row by the
+    // driver; its rows are read straight from the statement, each cell as
+    // the driver's own value would be, without the driver's row copy.
+    const bool realsAsDouble = query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble
+        || query.numericalPrecisionPolicy() == QSql::HighPrecision;
+    if (stmt && realsAsDouble && query.at() == QSql::BeforeFirstRow && sqlite3_data_count(stmt) == n) {
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) {
+            Row row;
+            row.values.reserve(m_columns);
+            for (int i = 0; i < n; ++i)
+                row.values.append(sqliteCell(stmt, i));
+            for (int i = 0; i < extra; ++i)
+                row.values.append(QVariant());
+            row.id = m_nextId++;
+            m_rows.push_back(std::move(row));
+            rc = sqlite3_step(stmt);
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3 *db = sqlite3_db_handle(stmt);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString code = QString::number(sqlite3_extended_errcode(db));
+            m_rows.clear();
+            m_state = TDataSetState::Inactive;
+            resetSignals(false);
+            throw EDbError(message, query.lastQuery(), code);
+        }
+    } else {
+        while (query.next()) {
+            Row row;
+            row.values.reserve(m_columns);
+            for (int i = 0; i < n; ++i)
+                row.values.append(query.value(i));
+            for (int i = 0; i < extra; ++i)
+                row.values.append(QVariant());
+            row.id = m_nextId++;
+            m_rows.push_back(std::move(row));
+        }
     }
     // Expression columns carry no declared type: judge by their first value.
     for (TField *f : undetermined) {
@@ -512,6 +562,28 @@ void TDataSet::writeCell(TField *f, const QVariant &value)
     default:
         throw EError(QStringLiteral("数据集不在编辑状态,不能修改字段 %1.").arg(f->m_name));
     }
+}
+
+void TDataSet::WriteRow(int row, const QList<QPair<TField *, QVariant>> &values)
+{
+    requireBrowse("修改");
+    if (m_state != TDataSetState::Browse)
+        throw EError(QStringLiteral("数据集正在编辑,不能直接修改记录."));
+    const int s = storageRow(row);
+    if (s < 0)
+        throw EError(QStringLiteral("没有第 %1 条记录.").arg(row + 1));
+    QVariantList &cells = m_rows[size_t(s)].values;
+    for (const auto &[f, value] : values) {
+        if (f->m_owner != this || f->m_column < 0 || f->m_column >= m_columns)
+            throw EError(QStringLiteral("字段 %1 没有绑定到数据集.").arg(f->m_name));
+        cells[f->m_column] = value.isValid() && !value.isNull() ? TField::Typed(f->m_kind, value) : QVariant();
+    }
+    if (hasCalcFields())
+        calcRow(s);
+    if (m_disableCount == 0)
+        Q_EMIT rowChanged(row);
+    else
+        m_changedWhileDisabled = true;
 }
 
 void TDataSet::calcRow(int storageRow)

@@ -111,6 +111,12 @@ public:
     TBookmark BookmarkAt(int row) const;
     int RowOfBookmark(TBookmark bookmark) const;    // -1 when gone or hidden
 
+    // Writes values into a row without an edit (row = visible position; not
+    // while a row is edited), each typed as TField::SetValue types it: for
+    // columns worked out in bulk.  The row's calculated fields are worked
+    // out again and its change is signalled once.
+    void WriteRow(int row, const QList<QPair<TField *, QVariant>> &values);
+
     // Aggregates over the visible rows.
     double SumField(const TField *field) const;
     QString JoinValues(const TField *field, const QString &separator) const;

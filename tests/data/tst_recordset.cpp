@@ -10,6 +10,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -155,6 +157,40 @@ private Q_SLOTS:
         gDatabase->ExecSQL("insert into tools (Id) values (1)");
         gDatabase->CommitTrans();
         QCOMPARE(rs.Open("select * from tools"), 1);
+    }
+
+    // Every cell of a loaded result is the value the driver itself gives
+    // for it (type and value), whatever path the load takes.
+    void cellsAsTheDriverGivesThem()
+    {
+        const QString blob = TestDb::isServer() ? QStringLiteral("cast('\\x00ff41' as bytea)") : QStringLiteral("x'00ff41'");
+        const QString sql = QStringLiteral(
+            "select 1 as K, 7 as I, 2.5 as R, '汉字 😀 a''b' as T, null as N, '' as E, 9007199254740993 as Big, %1 as B "
+            "union all select 2, -3, -0.125, 'x', 'not null', 'e', -1, %1 "
+            "union all select 3, null, null, null, null, null, null, null order by K").arg(blob);
+        for (const QString &statement : QStringList{sql, QStringLiteral("select * from operator"), sql + QStringLiteral(" limit 0")}) {
+            TRecordSet rs;
+            rs.Open(statement);
+            QSqlQuery q = gDatabase->RunQuery(statement, {});
+            int row = 0;
+            while (q.next()) {
+                for (int c = 0; c < q.record().count(); ++c) {
+                    const QVariant want = q.value(c);
+                    const QVariant got = rs.DataSet()->RawValue(row, rs.DataSet()->Fields().at(c));
+                    QVERIFY2(got.metaType() == want.metaType() && got.isNull() == want.isNull() && got == want,
+                             qPrintable(QStringLiteral("%1 row %2 column %3: %4 %5 / %6 %7").arg(statement.left(20)).arg(row).arg(c)
+                                            .arg(got.typeName(), got.toString(), want.typeName(), want.toString())));
+                }
+                ++row;
+            }
+            QCOMPARE(rs.RecordCount(), row);
+        }
+        TRecordSet rs;
+        rs.Open(sql);
+        QCOMPARE(rs.RecordCount(), 3);
+        QVERIFY(!rs.FieldByName("T")->IsNumeric());   // judged by the first value on SQLite
+        QCOMPARE(rs.FieldByName("R")->Kind(), TFieldKind::Float);
+        QCOMPARE(rs.DataSet()->Value(0, rs.FieldByName("T")).toString(), QStringLiteral("汉字 😀 a'b"));
     }
 
     void persistentFieldsBindByName()
@@ -411,6 +447,49 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(ds->Value(0, ds->FieldByName("Amount")).toDouble(), 2308.46);
         QCOMPARE(ds->Value(1, ds->FieldByName("Note")).toString(), QStringLiteral("b"));
+    }
+
+    // Bulk writes into a row: typed as an edit would store them, the row's
+    // calculated field worked out, one change signalled on the right row
+    // (the current row stays), refused while a row is edited.
+    void writeRowWithoutEdit()
+    {
+        TQxClientDataSet c;
+        TField *qty = c.AddField(TIntegerField, "Qty", true, "");
+        TField *price = c.AddField(TFloatField, "Price", true, "");
+        TField *note = c.AddField(TWideStringField, "Note", true, "");
+        TField *fund = c.AddField(TFloatField, "Fund", true, "");
+        fund->SetCalculated(true);
+        c.DataSet()->OnCalcFields = [&](TDataSet &) { fund->SetAsFloat(qty->AsInteger() * price->AsFloat()); };
+        c.CreateDataSet();
+        TDataSet *ds = c.DataSet();
+        for (int i = 0; i < 3; ++i) {
+            ds->Append();
+            qty->SetAsInteger(1);
+            price->SetAsFloat(1);
+            note->SetAsString("n");
+            ds->Post();
+        }
+        ds->SetRecNo(0);
+        TRecordSetModel model(ds);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        ds->WriteRow(2, {{qty, QStringLiteral("4")}, {price, 2.5}, {note, QVariant()}});
+        QCOMPARE(ds->RawValue(2, qty).metaType().id(), QMetaType::Int);   // typed as the field
+        QCOMPARE(ds->Value(2, fund).toDouble(), 10.0);
+        QVERIFY(ds->RawValue(2, note).isNull());
+        QCOMPARE(ds->Value(1, fund).toDouble(), 1.0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 2);
+        QCOMPARE(ds->RecNo(), 0);
+        ds->Edit();
+        QVERIFY_THROWS_EXCEPTION(EError, ds->WriteRow(1, {{qty, 9}}));
+        ds->Cancel();
+        QVERIFY_THROWS_EXCEPTION(EError, ds->WriteRow(3, {{qty, 9}}));
+        TQxClientDataSet other;
+        TField *foreign = other.AddField(TIntegerField, "Qty", true, "");
+        other.CreateDataSet();
+        QVERIFY_THROWS_EXCEPTION(EError, ds->WriteRow(1, {{foreign, 9}}));
+        QCOMPARE(ds->Value(1, qty).toInt(), 1);
     }
 
     void disabledControlsResetOnce()
