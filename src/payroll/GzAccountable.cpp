@@ -100,6 +100,10 @@ TgzAccountableSet::TgzAccountableSet(const RgzAccount &account) : m_account(acco
         if (m_items.at(i).calc)
             m_items[i].compiled = TGzCompiledFormula::Compile(m_items.at(i).formula, slots, i, m_refTokens);
     }
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (!m_items.at(i).calc)
+            (m_items.at(i).type == 1 ? m_inputs.textItems : m_inputs.numberItems) << i;
+    }
 }
 
 bool TgzAccountableSet::IsAccountNumber(const QString &fieldName)
@@ -184,7 +188,8 @@ QVariant TgzAccountableSet::ageOfWork(int row) const
             for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
                 digits = digits && t.at(k).isDigit() && t.at(k).unicode() < 128;
             if (digits) {
-                const QDate date(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+                const QStringView v(t);
+                const QDate date(v.left(4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
                 if (!date.isValid())
                     return {};
                 return m_dataSet.Value(row, m_yearX).toInt() - date.year() + 1;
@@ -280,51 +285,74 @@ void TgzAccountableSet::loadSlots(int row, RowSlots &slots, bool calculatedToo) 
 }
 
 // The input items as the formulas see them (an empty value and 0 alike).
-QVariantList TgzAccountableSet::inputsOf(const RowSlots &slots) const
+void TgzAccountableSet::rememberInputs(TBookmark bookmark, const RowSlots &slots)
 {
-    QVariantList values;
-    values.reserve(m_items.size());
-    for (int j = 0; j < m_items.size(); ++j) {
-        if (!m_items.at(j).calc)
-            values << (slots.isText[size_t(j)] ? QVariant(slots.texts[size_t(j)]) : QVariant(slots.numbers[size_t(j)]));
+    const qsizetype numbers = m_inputs.numberItems.size();
+    const qsizetype texts = m_inputs.textItems.size();
+    auto it = m_inputs.place.constFind(bookmark);
+    if (it == m_inputs.place.constEnd()) {
+        it = m_inputs.place.insert(bookmark, int(m_inputs.place.size()));
+        m_inputs.numbers.resize(m_inputs.numbers.size() + size_t(numbers));
+        m_inputs.texts.resize(m_inputs.texts.size() + size_t(texts));
     }
-    return values;
+    double *n = m_inputs.numbers.data() + *it * numbers;
+    for (int j : m_inputs.numberItems)
+        *n++ = slots.numbers[size_t(j)];
+    QString *t = m_inputs.texts.data() + *it * texts;
+    for (int j : m_inputs.textItems)
+        *t++ = slots.texts[size_t(j)];
+}
+
+bool TgzAccountableSet::changedInputs(TBookmark bookmark, const RowSlots &slots, std::vector<char> &dirty) const
+{
+    const auto it = m_inputs.place.constFind(bookmark);
+    if (it == m_inputs.place.constEnd())
+        return false;
+    const double *n = m_inputs.numbers.data() + *it * m_inputs.numberItems.size();
+    for (int j : m_inputs.numberItems)
+        dirty[size_t(j)] = !(*n++ == slots.numbers[size_t(j)]);   // a NaN counts as changed
+    const QString *t = m_inputs.texts.data() + *it * m_inputs.textItems.size();
+    for (int j : m_inputs.textItems)
+        dirty[size_t(j)] = *t++ != slots.texts[size_t(j)];
+    return true;
 }
 
 void TgzAccountableSet::CalculateAll()
 {
     m_errors.clear();
     m_failed.clear();
-    m_inputs.clear();
+    m_inputs.place.clear();
+    m_inputs.numbers.clear();
+    m_inputs.texts.clear();
     m_textPathCells = 0;
     const int count = RecordCount();
     if (count == 0)
         return;
     const int n = int(m_items.size());
+    if (m_dataSet.State() == TDataSetState::Edit || m_dataSet.State() == TDataSetState::Insert)
+        m_dataSet.Post();
     loadRefs();
     RowSlots slots(m_items, int(m_refTokens.size()));
-    m_inputs.reserve(count);
-    const int current = m_dataSet.RecNo();
+    m_inputs.place.reserve(count);
+    m_inputs.numbers.reserve(size_t(count) * size_t(m_inputs.numberItems.size()));
+    m_inputs.texts.reserve(size_t(count) * size_t(m_inputs.textItems.size()));
+    QList<QPair<TField *, QVariant>> cells;
     m_dataSet.DisableControls();
     try {
         for (int r = 0; r < count; ++r) {
             const QVariant age = ageOfWork(r);
             loadSlots(r, slots, false);
             slots.numbers[size_t(n + TGzCompiledFormula::AgeOfWork)] = age.isNull() ? 0 : age.toInt();
-            m_inputs.insert(m_dataSet.BookmarkAt(r), inputsOf(slots));
-            m_dataSet.SetRecNo(r);
-            m_dataSet.Edit();
-            m_ageOfWork->SetValue(age);
-            calcItems(r, slots, nullptr);
-            m_dataSet.Post();
+            rememberInputs(m_dataSet.BookmarkAt(r), slots);
+            cells.clear();
+            cells.append({m_ageOfWork, age});
+            calcItems(r, slots, nullptr, cells);
+            m_dataSet.WriteRow(r, cells);
         }
     } catch (...) {
-        m_dataSet.Cancel();
         m_dataSet.EnableControls();
         throw;
     }
-    if (current >= 0 && current < count)
-        m_dataSet.SetRecNo(current);
     m_dataSet.EnableControls();
     reportErrors(0);
 }
@@ -339,20 +367,13 @@ void TgzAccountableSet::CalcRow(int row)
     // worked out again before it.
     std::vector<char> dirty(size_t(n), 0);
     const TBookmark bookmark = m_dataSet.BookmarkAt(row);
-    const auto known = m_inputs.constFind(bookmark);
-    const bool all = known == m_inputs.constEnd() || m_useStored;
+    const bool all = !m_inputs.place.contains(bookmark) || m_useStored;
     if (all)
         ensureRefs(row);
     RowSlots slots(m_items, int(m_refTokens.size()));
     loadSlots(row, slots, true);
-    const QVariantList now = inputsOf(slots);
-    int k = 0;
-    for (int j = 0; j < n; ++j) {
-        if (m_items.at(j).calc)
-            continue;
-        dirty[size_t(j)] = all || known->value(k) != now.at(k);
-        ++k;
-    }
+    if (!all)
+        changedInputs(bookmark, slots, dirty);
     for (int i = 0; i < n; ++i) {
         const Item &item = m_items.at(i);
         if (!item.calc)
@@ -373,32 +394,26 @@ void TgzAccountableSet::CalcRow(int row)
             forgetFailure(i, row);
     }
     const int firstError = int(m_errors.size());
-    const int current = m_dataSet.RecNo();
-    m_dataSet.SetRecNo(row);
-    m_dataSet.Edit();
-    try {
-        calcItems(row, slots, &dirty);
-    } catch (...) {
-        m_dataSet.Cancel();
-        throw;
-    }
-    m_dataSet.Post();
-    if (current >= 0 && current < RecordCount() && current != row)
-        m_dataSet.SetRecNo(current);
-    m_inputs.insert(bookmark, now);
+    if (m_dataSet.State() == TDataSetState::Edit || m_dataSet.State() == TDataSetState::Insert)
+        m_dataSet.Post();
+    QList<QPair<TField *, QVariant>> cells;
+    calcItems(row, slots, &dirty, cells);
+    m_dataSet.WriteRow(row, cells);
+    rememberInputs(bookmark, slots);
     reportErrors(firstError);
 }
 
 // The calculated fields of the row being edited.
-void TgzAccountableSet::calcItems(int row, RowSlots &slots, const std::vector<char> *only)
+void TgzAccountableSet::calcItems(int row, RowSlots &slots, const std::vector<char> *only,
+                                  QList<QPair<TField *, QVariant>> &out)
 {
     for (int i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items.at(i);
         if (!item.calc || (only && !(*only)[size_t(i)]))
             continue;
         const QVariant cell = m_useStored ? m_dataSet.Value(row, item.stored) : evaluate(i, row, slots);
-        item.calc->SetValue(cell);
         setSlot(slots, i, cell);
+        out.append({item.calc, cell});
     }
 }
 
@@ -755,12 +770,21 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
                      ChangeHistory::ValueText(after),
                      ChangeHistory::MonthText(m_dataSet.Value(row, m_yearX).toInt(), m_dataSet.Value(row, m_monthX).toInt())});
     };
+    // Each item's column and parameter, named once for all rows.
+    QStringList setColumn, paramName;
+    for (const Item &item : std::as_const(m_items)) {
+        paramName << QStringLiteral("f%1").arg(item.id);
+        setColumn << QStringLiteral("f%1=:f%1").arg(item.id);
+    }
+    QStringList assignments;
+    TDBParameters params;
     auto writeRow = [&](int r) {
-        const QVariantList db = stored.value(m_dataSet.Value(r, m_id).toInt());
-        if (db.isEmpty())
+        const auto found = stored.constFind(m_dataSet.Value(r, m_id).toInt());
+        if (found == stored.constEnd() || found->isEmpty())
             return;   // the row is gone from the sheet
-        QStringList assignments;
-        TDBParameters params;
+        const QVariantList &db = *found;
+        assignments.clear();
+        params.clear();
         for (int j = 0; j < n; ++j) {
             const Item &item = m_items.at(j);
             QVariant v = itemValue(r, item);
@@ -770,8 +794,8 @@ void TgzAccountableSet::writeChanged(const QHash<int, QVariantList> &stored, con
                 continue;
             if (!item.calc)
                 recordCell(r, item.label, db.value(j), v);
-            assignments << QStringLiteral("f%1=:f%1").arg(item.id);
-            params << DBParam(QStringLiteral("f%1").arg(item.id), v);
+            assignments << setColumn.at(j);
+            params << DBParam(paramName.at(j), v);
         }
         if (!assignments.isEmpty()) {
             params << DBParam(QStringLiteral("Id"), m_dataSet.Value(r, m_id));

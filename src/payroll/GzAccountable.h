@@ -144,14 +144,18 @@ private:
     };
     struct RowSlots;
 
-    void calcItems(int row, RowSlots &slots, const std::vector<char> *only);
+    // Works out the calculated items into slots and adds their cells to out.
+    void calcItems(int row, RowSlots &slots, const std::vector<char> *only, QList<QPair<TField *, QVariant>> &out);
     QVariant evaluate(int item, int row, const RowSlots &slots);
     QVariant cellOf(int item, int row, const TFxValue &value);
     void fail(int item, int row, const QString &message);
     void forgetFailure(int item, int row);
     void loadSlots(int row, RowSlots &slots, bool calculatedToo) const;
     void setSlot(RowSlots &slots, int item, const QVariant &value) const;
-    QVariantList inputsOf(const RowSlots &slots) const;
+    void rememberInputs(TBookmark bookmark, const RowSlots &slots);
+    // Marks the input items whose values differ from those remembered;
+    // false when the row has none remembered.
+    bool changedInputs(TBookmark bookmark, const RowSlots &slots, std::vector<char> &dirty) const;
     void writeCell(int row, TField *field, const QVariant &value);
     QVariant ageOfWork(int row) const;
     void reportErrors(int from);
@@ -176,8 +180,15 @@ private:
     QList<RGzCalcError> m_errors;
     QSet<qint64> m_failed;   // item index << 32 | row
     // The input items' values of each row (by bookmark) when it was last
-    // worked out, as the formulas see them: what an edit changed.
-    QHash<TBookmark, QVariantList> m_inputs;
+    // worked out, as the formulas see them: what an edit changed.  Each
+    // remembered row has a place in the two arrays: its numeric inputs, then
+    // its text inputs, in item order.
+    struct InputMemo {
+        QList<int> numberItems, textItems;
+        QHash<TBookmark, int> place;
+        std::vector<double> numbers;
+        std::vector<QString> texts;
+    } m_inputs;
     // The input cells (inputCells) of each row by its Id as last read from
     // or written to the database: what this window changed since.
     QHash<int, QVariantList> m_read;
