@@ -2,7 +2,9 @@
 // loop that draws the same texts at fixed positions with the same painter on
 // the same kind of PDF writer.  Prints the ratio and pages per second.
 //
-//   QT_QPA_PLATFORM=offscreen bench_report [rows]
+//   QT_QPA_PLATFORM=offscreen bench_report [rows] [folder]
+//
+// With a folder, both PDFs and the layout's text dump are kept there.
 
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
@@ -10,7 +12,9 @@
 #include "report/Reports.h"
 #include "data/RecordSet.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -45,7 +49,9 @@ int main(int argc, char *argv[])
     data.dataSets.insert(QStringLiteral("d0"), set.DataSet());
     data.AddVariable(QStringLiteral("u_Company"), QStringLiteral("博凡科技有限公司"));
     const TReportTemplate t = AutoTemplate(data);
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
     ReportRender::EnsureFonts();
 
     // Ours: layout, then the one paint routine into a PDF.
@@ -80,6 +86,11 @@ int main(int argc, char *argv[])
         }
     }
     const double floorMs = timer.nsecsElapsed() / 1e6;
+    if (!keep.isEmpty()) {
+        QFile dump(dir.filePath(QStringLiteral("layout.txt")));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write(ReportLayout::Dump(laid).toUtf8());
+    }
     std::printf("%d rows x %d columns, %lld pages\n", rows, columns, qlonglong(laid.pages.size()));
     std::printf("layout %.0f ms, layout + PDF %.0f ms, plain drawing loop %.0f ms, ratio %.2f, %.1f pages per second\n",
                 layoutMs, oursMs, floorMs, oursMs / floorMs, laid.pages.size() / (oursMs / 1000.0));
