@@ -8,6 +8,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <memory>
+#include <vector>
+
 namespace ReportLayout {
 
 double MmToPt(double mm) { return mm * 72.0 / 25.4; }
@@ -29,10 +32,72 @@ const QPaintDevice *pointDevice()
 // Measured in the font the pages are drawn with.
 QFont qfont(const TReportFont &f) { return ReportRender::Font(f, 1.0); }
 
+double measureHeight(const QFontMetricsF &fm, double width, const QString &text, bool wordWrap)
+{
+    if (text.isEmpty())
+        return fm.height();
+    const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
+    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+}
+
+// The heights of texts as one layout run asks for them: the metrics of a
+// font made once, and each text measured once in a box of a width (a report
+// is laid out twice, first to count its pages, and captions repeat on every
+// page).
+class Measurer {
+public:
+    double height(const TReportFont &font, double width, const QString &text, bool wordWrap)
+    {
+        Face &face = faceOf(font);
+        const Key key{text, width, wordWrap};
+        const auto it = face.heights.constFind(key);
+        if (it != face.heights.cend())
+            return it.value();
+        const double h = measureHeight(face.metrics, width, text, wordWrap);
+        face.heights.insert(key, h);
+        return h;
+    }
+
+private:
+    struct Key {
+        QString text;
+        double width;
+        bool wordWrap;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.wordWrap); }
+    };
+    struct Face {
+        explicit Face(const TReportFont &f) : font(f), metrics(qfont(f), const_cast<QPaintDevice *>(pointDevice())) {}
+        TReportFont font;
+        QFontMetricsF metrics;
+        QHash<Key, double> heights;
+    };
+
+    Face &faceOf(const TReportFont &font)
+    {
+        // A report has a few fonts: the last one asked for is the likely one.
+        if (m_last && m_last->font == font)
+            return *m_last;
+        for (const std::unique_ptr<Face> &f : m_faces) {
+            if (f->font == font)
+                return *(m_last = f.get());
+        }
+        m_faces.push_back(std::make_unique<Face>(font));
+        return *(m_last = m_faces.back().get());
+    }
+
+    std::vector<std::unique_ptr<Face>> m_faces;
+    Face *m_last = nullptr;
+};
+
 class Engine {
 public:
-    Engine(const TReportTemplate &t, const TReportData &data, int totalPages, int firstPage = 1)
-        : m_t(t), m_data(data), m_firstPage(firstPage)
+    // Counting: the pages are made empty, only their number is wanted.
+    enum Mode { Count, Draw };
+
+    Engine(const TReportTemplate &t, const TReportData &data, Measurer &measurer, Mode mode, int totalPages,
+           int firstPage = 1)
+        : m_t(t), m_data(data), m_measurer(measurer), m_mode(mode), m_firstPage(firstPage)
     {
         m_scope.data = &data;
         m_scope.totalPages = totalPages;
@@ -144,11 +209,8 @@ private:
             double h = MmToPt(o.geometry.height());
             if (o.kind == TReportObjectKind::Text) {
                 text = ReportExpr::Fill(o.text, o.format, m_scope);
-                if (o.stretch || band.stretch) {
-                    const double need = TextHeight(o.font, MmToPt(o.geometry.width()), text, o.wordWrap) + 2;
-                    if (o.stretch)
-                        h = qMax(h, need);
-                }
+                if (o.stretch)
+                    h = qMax(h, m_measurer.height(o.font, MmToPt(o.geometry.width()), text, o.wordWrap) + 2);
             }
             f.height = qMax(f.height, MmToPt(o.geometry.y()) + h);
             f.objects << qMakePair(&o, qMakePair(text, h));
@@ -166,6 +228,8 @@ private:
 
     void emit(const TReportBand &band, const Filled &f, double y)
     {
+        if (m_mode == Count)
+            return;
         TReportPageOut &page = m_out.pages.last();
         for (const auto &[o, th] : f.objects) {
             TReportItem item;
@@ -194,7 +258,7 @@ private:
                 }
                 break;
             }
-            page.items << item;
+            page.items.emplaceBack(std::move(item));
         }
         Q_UNUSED(band);
     }
@@ -205,8 +269,9 @@ private:
         const bool pageHasContent = m_y > m_contentTop;
         if (m_y + f.height > limit() + 0.01 && pageHasContent) {   // exact fits stay
             breakPage();
-            emit(band, fill(band), m_y);
-            m_y += fill(band).height;
+            const Filled again = fill(band);   // on the new page ("page N")
+            emit(band, again, m_y);
+            m_y += again.height;
             return;
         }
         emit(band, f, m_y);
@@ -244,6 +309,8 @@ private:
 
     const TReportTemplate &m_t;
     const TReportData &m_data;
+    Measurer &m_measurer;
+    Mode m_mode = Draw;
     int m_firstPage = 1;
     TReportScope m_scope;
     TLaidOutReport m_out;
@@ -265,10 +332,7 @@ private:
 double TextHeight(const TReportFont &font, double width, const QString &text, bool wordWrap)
 {
     const QFontMetricsF fm(qfont(font), const_cast<QPaintDevice *>(pointDevice()));
-    if (text.isEmpty())
-        return fm.height();
-    const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
-    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+    return measureHeight(fm, width, text, wordWrap);
 }
 
 double TextWidth(const TReportFont &font, const QString &text)
@@ -280,19 +344,21 @@ double TextWidth(const TReportFont &font, const QString &text)
 TLaidOutReport Run(const TReportTemplate &report, const TReportData &data)
 {
     // Once to count the pages, then with the count known ("page N of M").
-    const int pages = int(Engine(report, data, 1).run().pages.size());
-    return Engine(report, data, pages).run();
+    Measurer measurer;
+    const int pages = int(Engine(report, data, measurer, Engine::Count, 1).run().pages.size());
+    return Engine(report, data, measurer, Engine::Draw, pages).run();
 }
 
 TLaidOutReport Run(const QList<TReportTemplate> &sections, const TReportData &data)
 {
+    Measurer measurer;
     int total = 0;
     for (const TReportTemplate &t : sections)
-        total += int(Engine(t, data, 1).run().pages.size());
+        total += int(Engine(t, data, measurer, Engine::Count, 1).run().pages.size());
     TLaidOutReport out;
     int first = 1;
     for (const TReportTemplate &t : sections) {
-        const TLaidOutReport part = Engine(t, data, total, first).run();
+        const TLaidOutReport part = Engine(t, data, measurer, Engine::Draw, total, first).run();
         out.pages += part.pages;
         for (const QString &p : part.problems)
             if (!out.problems.contains(p))
