@@ -66,14 +66,19 @@ void drawFrame(QPainter &p, const QRectF &r, int frame, const QPen &pen)
 {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // One call for the box: a path of its own for each line is what makes
+    // long lists slow to write to PDF.
+    QLineF lines[4];
+    int n = 0;
     if (frame & FrameLeft)
-        p.drawLine(r.topLeft(), r.bottomLeft());
+        lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
     if (frame & FrameTop)
-        p.drawLine(r.topLeft(), r.topRight());
+        lines[n++] = QLineF(r.topLeft(), r.topRight());
     if (frame & FrameRight)
-        p.drawLine(r.topRight(), r.bottomRight());
+        lines[n++] = QLineF(r.topRight(), r.bottomRight());
     if (frame & FrameBottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+        lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    p.drawLines(lines, n);
 }
 
 // A box with a cross where a picture cannot be decoded.
@@ -102,6 +107,9 @@ void Paint(QPainter &p, const TReportPageOut &page, double zoom, const QPointF &
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Fonts are set when they change only: setting one costs a look-up of
+    // its faces.
+    const TReportFont *font = nullptr;
     for (const TReportItem &item : page.items) {
         const QRectF r = map(item.rect);
         QPen pen(item.color.isValid() ? item.color : QColor(Qt::black));
@@ -112,8 +120,13 @@ void Paint(QPainter &p, const TReportPageOut &page, double zoom, const QPointF &
             if (item.fill.isValid())
                 p.fillRect(r, item.fill);
             if (!item.text.isEmpty()) {
-                p.setFont(Font(item.font, zoom));
-                p.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+                if (!font || !(*font == item.font)) {
+                    p.setFont(Font(item.font, zoom));
+                    font = &item.font;
+                }
+                // The frame's pen: the same colour, and the painter keeps it
+                // from one cell to the next.
+                p.setPen(pen);
                 // One point of padding on each side, as the layout measures.
                 const QRectF inner = r.adjusted(sx, 0, -sx, 0);
                 int flags = item.alignment ? item.alignment : int(Qt::AlignLeft | Qt::AlignVCenter);
