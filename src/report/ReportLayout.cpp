@@ -6,8 +6,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
+#include <QTextLayout>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,20 +44,60 @@ double measureHeight(const QFontMetricsF &fm, double width, const QString &text,
     return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
 }
 
+// A character that takes the same room on a line alone as among others:
+// no control or format character, no combining mark, a script drawn without
+// shaping.
+bool plainChar(QChar c)
+{
+    if (c.isSurrogate() || c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The heights of texts as one layout run asks for them: the metrics of a
 // font made once, and each text measured once in a box of a width (a report
 // is laid out twice, first to count its pages, and captions repeat on every
-// page).
+// page).  A text of plain characters that surely fits on one line is not
+// laid out at all: its height is that of the highest faces among its
+// characters, measured once per character.
 class Measurer {
 public:
     double height(const TReportFont &font, double width, const QString &text, bool wordWrap)
     {
         Face &face = faceOf(font);
+        double h = 0;
+        if (face.oneLine(text, width, wordWrap, &h))
+            return h;
         const Key key{text, width, wordWrap};
         const auto it = face.heights.constFind(key);
         if (it != face.heights.cend())
             return it.value();
-        const double h = measureHeight(face.metrics, width, text, wordWrap);
+        h = measureHeight(face.metrics, width, text, wordWrap);
         face.heights.insert(key, h);
         return h;
     }
@@ -66,11 +110,90 @@ private:
         bool operator==(const Key &) const = default;
         friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.wordWrap); }
     };
+
+    // What a character adds to a line: its advance, and the ascent and
+    // descent of the line it is alone on (those of the face drawing it and
+    // of the font's first face).
+    struct CharMetrics {
+        bool known = false;
+        bool plain = false;     // drawn by one of the font's own faces
+        double advance = 0;
+        double overhang = 0;    // how far the glyph reaches past its advance
+        double ascent = 0;
+        double descent = 0;
+    };
+
     struct Face {
-        explicit Face(const TReportFont &f) : font(f), metrics(qfont(f), const_cast<QPaintDevice *>(pointDevice())) {}
+        explicit Face(const TReportFont &f)
+            : font(f), qt(qfont(f)), metrics(qt, const_cast<QPaintDevice *>(pointDevice()))
+        {
+            for (const QString &family : qt.families()) {
+                faces << family.toLower();
+                for (const QString &s : QFont::substitutes(family))
+                    faces << s.toLower();
+            }
+        }
         TReportFont font;
+        QFont qt;
         QFontMetricsF metrics;
+        QStringList faces;                  // the font's own faces, lower case
         QHash<Key, double> heights;
+        std::array<std::unique_ptr<CharMetrics[]>, 256> blocks;   // by the character's high byte
+
+        const CharMetrics &of(QChar c)
+        {
+            std::unique_ptr<CharMetrics[]> &block = blocks[c.unicode() >> 8];
+            if (!block)
+                block = std::make_unique<CharMetrics[]>(256);
+            CharMetrics &m = block[c.unicode() & 0xff];
+            if (!m.known)
+                measure(c, m);
+            return m;
+        }
+
+        void measure(QChar c, CharMetrics &m)
+        {
+            m.known = true;
+            if (!plainChar(c))
+                return;
+            QTextLayout layout(QString(c), qt, const_cast<QPaintDevice *>(pointDevice()));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (!line.isValid() || runs.size() != 1 || runs.first().glyphIndexes().size() != 1
+                || !faces.contains(runs.first().rawFont().familyName().toLower()))
+                return;
+            m.plain = true;
+            m.advance = metrics.horizontalAdvance(QString(c));
+            m.overhang = qMax(0.0, -metrics.rightBearing(c));
+            m.ascent = line.ascent();
+            m.descent = line.descent();
+        }
+
+        // The height of a text that surely fits on one line (true), or false.
+        bool oneLine(const QString &text, double width, bool wordWrap, double *height)
+        {
+            if (text.isEmpty())
+                return false;
+            double advance = 0, overhang = 0, ascent = 0, descent = 0;
+            for (const QChar c : text) {
+                const CharMetrics &m = of(c);
+                if (!m.plain)
+                    return false;
+                advance += m.advance;
+                overhang = qMax(overhang, m.overhang);
+                ascent = qMax(ascent, m.ascent);
+                descent = qMax(descent, m.descent);
+            }
+            // A line holds what reaches past the last advance too (slanted
+            // glyphs); kerning may narrow a text or, rarely, widen it a
+            // little: near the edge the text is laid out.
+            if (wordWrap && advance + overhang > 0.9 * qMax(1.0, width - 2))
+                return false;
+            *height = ascent + descent;
+            return true;
+        }
     };
 
     Face &faceOf(const TReportFont &font)
