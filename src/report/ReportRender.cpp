@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,10 +63,20 @@ QSizeF PixelSize(const QPaintDevice &device, const TReportPageOut &page, double 
 
 namespace {
 
+// The pen's caps are square: the lines of a full box cover its corners.
 void drawFrame(QPainter &p, const QRectF &r, int frame, const QPen &pen)
 {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    if (frame == FrameAll && r.width() > 0 && r.height() > 0 && !pen.isCosmetic() && pen.joinStyle() == Qt::MiterJoin
+        && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf) {
+        // In a PDF a rectangle with mitred corners covers what the four
+        // lines would, in a quarter of the room: a long list's file is
+        // written and compressed faster.  (Pictures keep the lines: there
+        // the two differ in a few pixels at the corners.)
+        p.drawRect(r);
+        return;
+    }
     // One call for the box: a path of its own for each line is what makes
     // long lists slow to write to PDF.
     QLineF lines[4];
@@ -117,6 +128,7 @@ void Paint(QPainter &p, const TReportPageOut &page, double zoom, const QPointF &
         pen.setCapStyle(Qt::SquareCap);
         switch (item.kind) {
         case TReportItem::Text: {
+            pen.setJoinStyle(Qt::MiterJoin);   // for the frame (drawFrame)
             if (item.fill.isValid())
                 p.fillRect(r, item.fill);
             if (!item.text.isEmpty()) {
