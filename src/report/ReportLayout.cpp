@@ -405,7 +405,11 @@ private:
     {
         TReportPageOut page;
         page.size = m_pageSize;
-        m_out.pages << page;
+        // Room for as many items as the page before had: the pages of a
+        // list hold about as many, and are not copied as they grow.
+        if (m_mode == Draw && !m_out.pages.isEmpty())
+            page.items.reserve(m_out.pages.last().items.size());
+        m_out.pages.emplaceBack(std::move(page));
         m_scope.page = m_firstPage - 1 + int(m_out.pages.size());
         m_y = top();
         if (m_pageHeader && (m_out.pages.size() > 1 || m_pageHeader->printOnFirstPage)) {
