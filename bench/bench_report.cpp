@@ -2,7 +2,9 @@
 // loop that draws the same texts at fixed positions with the same painter on
 // the same kind of PDF writer.  Prints the ratio and pages per second.
 //
-//   QT_QPA_PLATFORM=offscreen bench_report [rows]
+//   QT_QPA_PLATFORM=offscreen bench_report [rows] [folder]
+//
+// With a folder, both PDFs and the layout's text dump are kept there.
 
 #include "report/ReportExport.h"
 #include "report/ReportLayout.h"
@@ -10,13 +12,29 @@
 #include "report/Reports.h"
 #include "data/RecordSet.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Processor time of the process so far, in milliseconds: steadier than the
+// clock on a machine others share.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+}
 
 int main(int argc, char *argv[])
 {
@@ -45,18 +63,24 @@ int main(int argc, char *argv[])
     data.dataSets.insert(QStringLiteral("d0"), set.DataSet());
     data.AddVariable(QStringLiteral("u_Company"), QStringLiteral("博凡科技有限公司"));
     const TReportTemplate t = AutoTemplate(data);
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
     ReportRender::EnsureFonts();
 
     // Ours: layout, then the one paint routine into a PDF.
     QElapsedTimer timer;
+    const double cpu0 = cpuMs();
     timer.start();
     const TLaidOutReport laid = ReportLayout::Run(t, data);
     const double layoutMs = timer.nsecsElapsed() / 1e6;
+    const double layoutCpu = cpuMs() - cpu0;
     ReportExport::WritePdf(laid, dir.filePath(QStringLiteral("ours.pdf")));
     const double oursMs = timer.nsecsElapsed() / 1e6;
+    const double oursCpu = cpuMs() - cpu0;
 
     // The floor: the same texts at the same positions, drawn directly.
+    const double cpu1 = cpuMs();
     timer.restart();
     {
         QPdfWriter pdf(dir.filePath(QStringLiteral("floor.pdf")));
@@ -80,8 +104,16 @@ int main(int argc, char *argv[])
         }
     }
     const double floorMs = timer.nsecsElapsed() / 1e6;
+    const double floorCpu = cpuMs() - cpu1;
+    if (!keep.isEmpty()) {
+        QFile dump(dir.filePath(QStringLiteral("layout.txt")));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write(ReportLayout::Dump(laid).toUtf8());
+    }
     std::printf("%d rows x %d columns, %lld pages\n", rows, columns, qlonglong(laid.pages.size()));
     std::printf("layout %.0f ms, layout + PDF %.0f ms, plain drawing loop %.0f ms, ratio %.2f, %.1f pages per second\n",
                 layoutMs, oursMs, floorMs, oursMs / floorMs, laid.pages.size() / (oursMs / 1000.0));
+    std::printf("processor time: layout %.0f ms, layout + PDF %.0f ms, plain drawing loop %.0f ms, ratio %.2f\n",
+                layoutCpu, oursCpu, floorCpu, oursCpu / floorCpu);
     return 0;
 }

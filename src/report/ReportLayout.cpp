@@ -6,7 +6,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace ReportLayout {
 
@@ -29,10 +36,191 @@ const QPaintDevice *pointDevice()
 // Measured in the font the pages are drawn with.
 QFont qfont(const TReportFont &f) { return ReportRender::Font(f, 1.0); }
 
+double measureHeight(const QFontMetricsF &fm, double width, const QString &text, bool wordWrap)
+{
+    if (text.isEmpty())
+        return fm.height();
+    const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
+    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+}
+
+// A character that takes the same room on a line alone as among others:
+// no control or format character, no combining mark, a script drawn without
+// shaping.
+bool plainChar(QChar c)
+{
+    if (c.isSurrogate() || c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The heights of texts as one layout run asks for them: the metrics of a
+// font made once, and each text measured once in a box of a width (a report
+// is laid out twice, first to count its pages, and captions repeat on every
+// page).  A text of plain characters that surely fits on one line is not
+// laid out at all: its height is that of the highest faces among its
+// characters, measured once per character.
+class Measurer {
+public:
+    double height(const TReportFont &font, double width, const QString &text, bool wordWrap)
+    {
+        Face &face = faceOf(font);
+        double h = 0;
+        if (face.oneLine(text, width, wordWrap, &h))
+            return h;
+        const Key key{text, width, wordWrap};
+        const auto it = face.heights.constFind(key);
+        if (it != face.heights.cend())
+            return it.value();
+        h = measureHeight(face.metrics, width, text, wordWrap);
+        face.heights.insert(key, h);
+        return h;
+    }
+
+private:
+    struct Key {
+        QString text;
+        double width;
+        bool wordWrap;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.wordWrap); }
+    };
+
+    // What a character adds to a line: its advance, and the ascent and
+    // descent of the line it is alone on (those of the face drawing it and
+    // of the font's first face).
+    struct CharMetrics {
+        bool known = false;
+        bool plain = false;     // drawn by one of the font's own faces
+        double advance = 0;
+        double overhang = 0;    // how far the glyph reaches past its advance
+        double ascent = 0;
+        double descent = 0;
+    };
+
+    struct Face {
+        explicit Face(const TReportFont &f)
+            : font(f), qt(qfont(f)), metrics(qt, const_cast<QPaintDevice *>(pointDevice()))
+        {
+            for (const QString &family : qt.families()) {
+                faces << family.toLower();
+                for (const QString &s : QFont::substitutes(family))
+                    faces << s.toLower();
+            }
+        }
+        TReportFont font;
+        QFont qt;
+        QFontMetricsF metrics;
+        QStringList faces;                  // the font's own faces, lower case
+        QHash<Key, double> heights;
+        std::array<std::unique_ptr<CharMetrics[]>, 256> blocks;   // by the character's high byte
+
+        const CharMetrics &of(QChar c)
+        {
+            std::unique_ptr<CharMetrics[]> &block = blocks[c.unicode() >> 8];
+            if (!block)
+                block = std::make_unique<CharMetrics[]>(256);
+            CharMetrics &m = block[c.unicode() & 0xff];
+            if (!m.known)
+                measure(c, m);
+            return m;
+        }
+
+        void measure(QChar c, CharMetrics &m)
+        {
+            m.known = true;
+            if (!plainChar(c))
+                return;
+            QTextLayout layout(QString(c), qt, const_cast<QPaintDevice *>(pointDevice()));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (!line.isValid() || runs.size() != 1 || runs.first().glyphIndexes().size() != 1
+                || !faces.contains(runs.first().rawFont().familyName().toLower()))
+                return;
+            m.plain = true;
+            m.advance = metrics.horizontalAdvance(QString(c));
+            m.overhang = qMax(0.0, -metrics.rightBearing(c));
+            m.ascent = line.ascent();
+            m.descent = line.descent();
+        }
+
+        // The height of a text that surely fits on one line (true), or false.
+        bool oneLine(const QString &text, double width, bool wordWrap, double *height)
+        {
+            if (text.isEmpty())
+                return false;
+            double advance = 0, overhang = 0, ascent = 0, descent = 0;
+            for (const QChar c : text) {
+                const CharMetrics &m = of(c);
+                if (!m.plain)
+                    return false;
+                advance += m.advance;
+                overhang = qMax(overhang, m.overhang);
+                ascent = qMax(ascent, m.ascent);
+                descent = qMax(descent, m.descent);
+            }
+            // A line holds what reaches past the last advance too (slanted
+            // glyphs); kerning may narrow a text or, rarely, widen it a
+            // little: near the edge the text is laid out.
+            if (wordWrap && advance + overhang > 0.9 * qMax(1.0, width - 2))
+                return false;
+            *height = ascent + descent;
+            return true;
+        }
+    };
+
+    Face &faceOf(const TReportFont &font)
+    {
+        // A report has a few fonts: the last one asked for is the likely one.
+        if (m_last && m_last->font == font)
+            return *m_last;
+        for (const std::unique_ptr<Face> &f : m_faces) {
+            if (f->font == font)
+                return *(m_last = f.get());
+        }
+        m_faces.push_back(std::make_unique<Face>(font));
+        return *(m_last = m_faces.back().get());
+    }
+
+    std::vector<std::unique_ptr<Face>> m_faces;
+    Face *m_last = nullptr;
+};
+
 class Engine {
 public:
-    Engine(const TReportTemplate &t, const TReportData &data, int totalPages, int firstPage = 1)
-        : m_t(t), m_data(data), m_firstPage(firstPage)
+    // Counting: the pages are made empty, only their number is wanted.
+    enum Mode { Count, Draw };
+
+    Engine(const TReportTemplate &t, const TReportData &data, Measurer &measurer, Mode mode, int totalPages,
+           int firstPage = 1)
+        : m_t(t), m_data(data), m_measurer(measurer), m_mode(mode), m_firstPage(firstPage)
     {
         m_scope.data = &data;
         m_scope.totalPages = totalPages;
@@ -144,11 +332,8 @@ private:
             double h = MmToPt(o.geometry.height());
             if (o.kind == TReportObjectKind::Text) {
                 text = ReportExpr::Fill(o.text, o.format, m_scope);
-                if (o.stretch || band.stretch) {
-                    const double need = TextHeight(o.font, MmToPt(o.geometry.width()), text, o.wordWrap) + 2;
-                    if (o.stretch)
-                        h = qMax(h, need);
-                }
+                if (o.stretch)
+                    h = qMax(h, m_measurer.height(o.font, MmToPt(o.geometry.width()), text, o.wordWrap) + 2);
             }
             f.height = qMax(f.height, MmToPt(o.geometry.y()) + h);
             f.objects << qMakePair(&o, qMakePair(text, h));
@@ -166,6 +351,8 @@ private:
 
     void emit(const TReportBand &band, const Filled &f, double y)
     {
+        if (m_mode == Count)
+            return;
         TReportPageOut &page = m_out.pages.last();
         for (const auto &[o, th] : f.objects) {
             TReportItem item;
@@ -194,7 +381,7 @@ private:
                 }
                 break;
             }
-            page.items << item;
+            page.items.emplaceBack(std::move(item));
         }
         Q_UNUSED(band);
     }
@@ -205,8 +392,9 @@ private:
         const bool pageHasContent = m_y > m_contentTop;
         if (m_y + f.height > limit() + 0.01 && pageHasContent) {   // exact fits stay
             breakPage();
-            emit(band, fill(band), m_y);
-            m_y += fill(band).height;
+            const Filled again = fill(band);   // on the new page ("page N")
+            emit(band, again, m_y);
+            m_y += again.height;
             return;
         }
         emit(band, f, m_y);
@@ -217,7 +405,11 @@ private:
     {
         TReportPageOut page;
         page.size = m_pageSize;
-        m_out.pages << page;
+        // Room for as many items as the page before had: the pages of a
+        // list hold about as many, and are not copied as they grow.
+        if (m_mode == Draw && !m_out.pages.isEmpty())
+            page.items.reserve(m_out.pages.last().items.size());
+        m_out.pages.emplaceBack(std::move(page));
         m_scope.page = m_firstPage - 1 + int(m_out.pages.size());
         m_y = top();
         if (m_pageHeader && (m_out.pages.size() > 1 || m_pageHeader->printOnFirstPage)) {
@@ -244,6 +436,8 @@ private:
 
     const TReportTemplate &m_t;
     const TReportData &m_data;
+    Measurer &m_measurer;
+    Mode m_mode = Draw;
     int m_firstPage = 1;
     TReportScope m_scope;
     TLaidOutReport m_out;
@@ -265,10 +459,7 @@ private:
 double TextHeight(const TReportFont &font, double width, const QString &text, bool wordWrap)
 {
     const QFontMetricsF fm(qfont(font), const_cast<QPaintDevice *>(pointDevice()));
-    if (text.isEmpty())
-        return fm.height();
-    const int flags = wordWrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : 0;
-    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width - 2), 1e6), flags, text).height();
+    return measureHeight(fm, width, text, wordWrap);
 }
 
 double TextWidth(const TReportFont &font, const QString &text)
@@ -280,19 +471,21 @@ double TextWidth(const TReportFont &font, const QString &text)
 TLaidOutReport Run(const TReportTemplate &report, const TReportData &data)
 {
     // Once to count the pages, then with the count known ("page N of M").
-    const int pages = int(Engine(report, data, 1).run().pages.size());
-    return Engine(report, data, pages).run();
+    Measurer measurer;
+    const int pages = int(Engine(report, data, measurer, Engine::Count, 1).run().pages.size());
+    return Engine(report, data, measurer, Engine::Draw, pages).run();
 }
 
 TLaidOutReport Run(const QList<TReportTemplate> &sections, const TReportData &data)
 {
+    Measurer measurer;
     int total = 0;
     for (const TReportTemplate &t : sections)
-        total += int(Engine(t, data, 1).run().pages.size());
+        total += int(Engine(t, data, measurer, Engine::Count, 1).run().pages.size());
     TLaidOutReport out;
     int first = 1;
     for (const TReportTemplate &t : sections) {
-        const TLaidOutReport part = Engine(t, data, total, first).run();
+        const TLaidOutReport part = Engine(t, data, measurer, Engine::Draw, total, first).run();
         out.pages += part.pages;
         for (const QString &p : part.problems)
             if (!out.problems.contains(p))

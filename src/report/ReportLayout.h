@@ -25,6 +25,9 @@ struct TReportItem {
     QColor fill;
     QByteArray picture;         // encoded picture bytes (may be no picture at all)
 };
+// Its members move by copying their bytes: a page's list of thousands of
+// items grows without copying each one.
+Q_DECLARE_TYPEINFO(TReportItem, Q_RELOCATABLE_TYPE);
 
 struct TReportPageOut {
     QSizeF size;                // points

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,18 +63,33 @@ QSizeF PixelSize(const QPaintDevice &device, const TReportPageOut &page, double 
 
 namespace {
 
+// The pen's caps are square: the lines of a full box cover its corners.
 void drawFrame(QPainter &p, const QRectF &r, int frame, const QPen &pen)
 {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    if (frame == FrameAll && r.width() > 0 && r.height() > 0 && !pen.isCosmetic() && pen.joinStyle() == Qt::MiterJoin
+        && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf) {
+        // In a PDF a rectangle with mitred corners covers what the four
+        // lines would, in a quarter of the room: a long list's file is
+        // written and compressed faster.  (Pictures keep the lines: there
+        // the two differ in a few pixels at the corners.)
+        p.drawRect(r);
+        return;
+    }
+    // One call for the box: a path of its own for each line is what makes
+    // long lists slow to write to PDF.
+    QLineF lines[4];
+    int n = 0;
     if (frame & FrameLeft)
-        p.drawLine(r.topLeft(), r.bottomLeft());
+        lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
     if (frame & FrameTop)
-        p.drawLine(r.topLeft(), r.topRight());
+        lines[n++] = QLineF(r.topLeft(), r.topRight());
     if (frame & FrameRight)
-        p.drawLine(r.topRight(), r.bottomRight());
+        lines[n++] = QLineF(r.topRight(), r.bottomRight());
     if (frame & FrameBottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+        lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    p.drawLines(lines, n);
 }
 
 // A box with a cross where a picture cannot be decoded.
@@ -102,6 +118,9 @@ void Paint(QPainter &p, const TReportPageOut &page, double zoom, const QPointF &
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Fonts are set when they change only: setting one costs a look-up of
+    // its faces.
+    const TReportFont *font = nullptr;
     for (const TReportItem &item : page.items) {
         const QRectF r = map(item.rect);
         QPen pen(item.color.isValid() ? item.color : QColor(Qt::black));
@@ -109,11 +128,17 @@ void Paint(QPainter &p, const TReportPageOut &page, double zoom, const QPointF &
         pen.setCapStyle(Qt::SquareCap);
         switch (item.kind) {
         case TReportItem::Text: {
+            pen.setJoinStyle(Qt::MiterJoin);   // for the frame (drawFrame)
             if (item.fill.isValid())
                 p.fillRect(r, item.fill);
             if (!item.text.isEmpty()) {
-                p.setFont(Font(item.font, zoom));
-                p.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+                if (!font || !(*font == item.font)) {
+                    p.setFont(Font(item.font, zoom));
+                    font = &item.font;
+                }
+                // The frame's pen: the same colour, and the painter keeps it
+                // from one cell to the next.
+                p.setPen(pen);
                 // One point of padding on each side, as the layout measures.
                 const QRectF inner = r.adjusted(sx, 0, -sx, 0);
                 int flags = item.alignment ? item.alignment : int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -295,6 +295,46 @@ private Q_SLOTS:
         }
     }
 
+    // Boxes come out of a PDF as they are drawn on a picture: full boxes
+    // with square corners (the ends of their lines), partial ones with only
+    // their lines.
+    void pdfBoxesAsOnPictures()
+    {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        TLaidOutReport report;
+        TReportPageOut page;
+        page.size = QSizeF(200, 100);
+        TReportItem full;
+        full.rect = QRectF(20, 20, 60, 40);
+        full.text = QStringLiteral("全");
+        full.frame = FrameAll;
+        full.frameWidth = 4;
+        TReportItem part = full;
+        part.rect = QRectF(120, 20, 60, 40);
+        part.frame = FrameLeft | FrameBottom;
+        page.items << full << part;
+        report.pages << page;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("boxes.pdf");
+        ReportExport::WritePdf(report, path);
+        run("pdftoppm", {"-gray", "-r", "72", "-singlefile", path, dir.filePath("boxes")});
+        const QImage pdf(dir.filePath("boxes.pgm"));
+        QCOMPARE(pdf.size(), QSize(200, 100));
+        const QImage picture = ReportRender::ToImage(page, 72);
+        // Dark: the corners out to half the width, the lines; white: inside,
+        // beyond the corners, where a partial box has no line.
+        const QList<QPoint> dark{{18, 18}, {81, 18}, {18, 61}, {81, 61}, {50, 20}, {20, 40}, {79, 40}, {50, 59},
+                                 {118, 40}, {150, 59}, {181, 61}, {118, 61}};
+        const QList<QPoint> white{{16, 16}, {83, 16}, {50, 30}, {30, 50}, {150, 20}, {180, 40}, {183, 18}};
+        for (const QImage &img : {pdf, picture}) {
+            for (const QPoint &p : dark)
+                QVERIFY2(qGray(img.pixel(p)) < 100, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+            for (const QPoint &p : white)
+                QVERIFY2(isWhite(img.pixel(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        }
+    }
+
     void picturesOnePerPage()
     {
         Staff staff(45);

@@ -168,6 +168,57 @@ private Q_SLOTS:
         QCOMPARE(r.problems, QStringList{"d0.Deleted"});
     }
 
+    // A stretched text is as high as its lines, whatever it is made of:
+    // Chinese with digits and Latin letters, slanted glyphs reaching past a
+    // narrow box, line breaks, combining marks, scripts that need shaping,
+    // characters outside the basic plane.
+    void stretchedTextsAreAsHighAsTheirLines()
+    {
+        const QStringList texts{"数据123-4", "E000001", "张三 E000002 工资", "6部", "F部", "ñt", "あ据", "U八", "`)李",
+                                "很长的备注文字很长的备注文字很长的备注文字", "第一行\n第二行", "e\u0301e\u0301", "مرحبا بالعالم",
+                                "สวัสดีครับ", "a\tb", "   ", "😀 ok", "ＡＢＣ１２３，。", "アイウあいう", "Wolf AVA fi fl",
+                                "ffi office", "x"};
+        QList<std::tuple<QString, QString, double>> rows;
+        for (const QString &t : texts)
+            rows << std::make_tuple(QStringLiteral("d"), t, 0.0);
+        Staff staff(rows);
+        TReportData data;
+        data.dataSets.insert("d0", staff.set.DataSet());
+        QList<TReportFont> fonts(4);
+        fonts[1].italic = true;
+        fonts[1].size = 11;
+        fonts[2].bold = true;
+        fonts[2].italic = true;
+        fonts[2].size = 7.5;
+        fonts[3].size = 6;
+        fonts[3].italic = true;
+        QList<TReportObject> objects;
+        const QList<double> widths{9, 16, 20, 24, 31, 45, 80};   // points
+        for (const TReportFont &f : fonts) {
+            for (double w : widths) {
+                TReportObject o = text("[d0.Name]", 0, w * 25.4 / 72, 1);
+                o.font = f;
+                o.wordWrap = o.stretch = true;
+                objects << o;
+            }
+        }
+        TReportTemplate t;
+        t.page.height = 2000;
+        t.bands << band(TBandKind::MasterData, 1, objects, "d0");
+        const TLaidOutReport r = ReportLayout::Run(t, data);
+        QCOMPARE(pagesOf(r), 1);
+        const QList<TReportItem> &items = r.pages.at(0).items;
+        QCOMPARE(items.size(), texts.size() * objects.size());
+        for (const TReportItem &i : items) {
+            const double need = ReportLayout::TextHeight(i.font, i.rect.width(), i.text, true) + 2;
+            QVERIFY2(i.rect.height() == qMax(ReportLayout::MmToPt(1), need),
+                     qPrintable(QStringLiteral("%1 in %2 pt, size %3%4: %5 instead of %6")
+                                    .arg(i.text).arg(i.rect.width()).arg(i.font.size)
+                                    .arg(i.font.italic ? QStringLiteral(" italic") : QString())
+                                    .arg(i.rect.height()).arg(need)));
+        }
+    }
+
     void variablesOfU()
     {
         TReportData data;
