@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <span>
 
 #include <sqlite3.h>
 
@@ -151,6 +152,7 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
 {
     resetSignals(true);
     m_rows.clear();
+    m_cells.Reset(0);
     m_view.clear();
     m_buffer.clear();
 
@@ -237,7 +239,7 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
     }
     m_columns = column;
 
-    const int extra = m_columns - n;
+    m_cells.Reset(m_columns);
     // An SQLite statement has been stepped onto its first row by the
     // driver; its rows are read straight from the statement, each cell as
     // the driver's own value would be, without the driver's row copy.
@@ -246,14 +248,10 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
     if (stmt && realsAsDouble && query.at() == QSql::BeforeFirstRow && sqlite3_data_count(stmt) == n) {
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW) {
-            Row row;
-            row.values.reserve(m_columns);
+            const Row row{m_cells.NewRow(), m_nextId++};
             for (int i = 0; i < n; ++i)
-                row.values.append(sqliteCell(stmt, i));
-            for (int i = 0; i < extra; ++i)
-                row.values.append(QVariant());
-            row.id = m_nextId++;
-            m_rows.push_back(std::move(row));
+                row.values[i] = sqliteCell(stmt, i);
+            m_rows.push_back(row);
             rc = sqlite3_step(stmt);
         }
         if (rc != SQLITE_DONE) {
@@ -261,26 +259,23 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             const QString code = QString::number(sqlite3_extended_errcode(db));
             m_rows.clear();
+            m_cells.Reset(0);
             m_state = TDataSetState::Inactive;
             resetSignals(false);
             throw EDbError(message, query.lastQuery(), code);
         }
     } else {
         while (query.next()) {
-            Row row;
-            row.values.reserve(m_columns);
+            const Row row{m_cells.NewRow(), m_nextId++};
             for (int i = 0; i < n; ++i)
-                row.values.append(query.value(i));
-            for (int i = 0; i < extra; ++i)
-                row.values.append(QVariant());
-            row.id = m_nextId++;
-            m_rows.push_back(std::move(row));
+                row.values[i] = query.value(i);
+            m_rows.push_back(row);
         }
     }
     // Expression columns carry no declared type: judge by their first value.
     for (TField *f : undetermined) {
         for (const Row &r : m_rows) {
-            const QVariant &v = r.values.at(f->m_column);
+            const QVariant &v = r.values[f->m_column];
             if (v.isValid() && !v.isNull()) {
                 f->m_kind = kindFromValue(v);
                 if (f->m_kind == TFieldKind::WideString && f->m_size <= 0)
@@ -325,6 +320,7 @@ void TDataSet::CreateDataSet()
     for (TField *f : m_fields)
         bindField(f, column++);
     m_columns = column;
+    m_cells.Reset(m_columns);
     m_state = TDataSetState::Browse;
     m_current = -1;
     m_bof = m_eof = true;
@@ -337,6 +333,7 @@ void TDataSet::Close()
         return;
     resetSignals(true);
     m_rows.clear();
+    m_cells.Reset(0);
     m_view.clear();
     m_buffer.clear();
     m_state = TDataSetState::Inactive;
@@ -391,7 +388,7 @@ QVariant TDataSet::StorageValue(int storageRow, const TField *field) const
     if (storageRow < 0 || storageRow >= int(m_rows.size()) || !field || field->m_column < 0
         || field->m_column >= m_columns)
         return {};
-    return m_rows[size_t(storageRow)].values.at(field->m_column);
+    return m_rows[size_t(storageRow)].values[field->m_column];
 }
 
 QVariant TDataSet::RawValue(int row, const TField *field) const
@@ -399,7 +396,7 @@ QVariant TDataSet::RawValue(int row, const TField *field) const
     const int s = storageRow(row);
     if (s < 0 || !field || field->m_column < 0 || field->m_column >= m_columns)
         return {};
-    return m_rows[size_t(s)].values.at(field->m_column);
+    return m_rows[size_t(s)].values[field->m_column];
 }
 
 TBookmark TDataSet::BookmarkAt(int row) const
@@ -535,10 +532,10 @@ QVariant TDataSet::readCell(const TField *f) const
     case TDataSetState::Insert:
         return m_buffer.value(f->m_column);
     case TDataSetState::CalcFields:
-        return m_rows[size_t(m_calcRow)].values.at(f->m_column);
+        return m_rows[size_t(m_calcRow)].values[f->m_column];
     case TDataSetState::Browse: {
         const int s = storageRow(m_current);
-        return s < 0 ? QVariant() : m_rows[size_t(s)].values.at(f->m_column);
+        return s < 0 ? QVariant() : m_rows[size_t(s)].values[f->m_column];
     }
     case TDataSetState::Inactive:
         break;
@@ -572,7 +569,7 @@ void TDataSet::WriteRow(int row, const QList<QPair<TField *, QVariant>> &values)
     const int s = storageRow(row);
     if (s < 0)
         throw EError(QStringLiteral("没有第 %1 条记录.").arg(row + 1));
-    QVariantList &cells = m_rows[size_t(s)].values;
+    QVariant *cells = m_rows[size_t(s)].values;
     for (const auto &[f, value] : values) {
         if (f->m_owner != this || f->m_column < 0 || f->m_column >= m_columns)
             throw EError(QStringLiteral("字段 %1 没有绑定到数据集.").arg(f->m_name));
@@ -617,7 +614,8 @@ void TDataSet::Edit()
         Append();
         return;
     }
-    m_buffer = m_rows[size_t(s)].values;
+    const QVariant *cells = m_rows[size_t(s)].values;
+    m_buffer = QVariantList(cells, cells + m_columns);
     m_state = TDataSetState::Edit;
     m_modified = false;
 }
@@ -643,7 +641,7 @@ void TDataSet::Post()
 {
     if (m_state == TDataSetState::Edit) {
         const int s = storageRow(m_current);
-        m_rows[size_t(s)].values = m_buffer;
+        std::copy_n(m_buffer.cbegin(), qMin(m_buffer.size(), qsizetype(m_columns)), m_rows[size_t(s)].values);
         m_buffer.clear();
         m_state = TDataSetState::Browse;
         if (hasCalcFields())
@@ -654,9 +652,8 @@ void TDataSet::Post()
         else
             m_changedWhileDisabled = true;
     } else if (m_state == TDataSetState::Insert) {
-        Row row;
-        row.values = m_buffer;
-        row.id = m_nextId++;
+        const Row row{m_cells.NewRow(), m_nextId++};
+        std::move(m_buffer.begin(), m_buffer.begin() + qMin(m_buffer.size(), qsizetype(m_columns)), row.values);
         m_buffer.clear();
         m_state = TDataSetState::Browse;
         const int visibleCount = RecordCount();
@@ -666,7 +663,7 @@ void TDataSet::Post()
             Q_EMIT rowsAboutToBeInserted(visiblePos, visiblePos);
         else
             m_changedWhileDisabled = true;
-        m_rows.insert(m_rows.begin() + storagePos, std::move(row));
+        m_rows.insert(m_rows.begin() + storagePos, row);
         if (m_filter) {
             for (int &v : m_view) {
                 if (v >= storagePos)
@@ -710,6 +707,7 @@ void TDataSet::Delete()
         Q_EMIT rowsAboutToBeRemoved(row, row);
     else
         m_changedWhileDisabled = true;
+    m_cells.FreeRow(m_rows[size_t(s)].values);
     m_rows.erase(m_rows.begin() + s);
     if (m_filter) {
         m_view.erase(m_view.begin() + row);
@@ -736,8 +734,8 @@ void TDataSet::sortRows(const QList<QPair<const TField *, bool>> &fields)
 {
     std::stable_sort(m_rows.begin(), m_rows.end(), [&fields](const Row &a, const Row &b) {
         for (const auto &[f, desc] : fields) {
-            const QVariant va = TField::Typed(f->Kind(), a.values.at(f->m_column));
-            const QVariant vb = TField::Typed(f->Kind(), b.values.at(f->m_column));
+            const QVariant va = TField::Typed(f->Kind(), a.values[f->m_column]);
+            const QVariant vb = TField::Typed(f->Kind(), b.values[f->m_column]);
             // NULL sorts first, as in the database.
             const bool na = !va.isValid(), nb = !vb.isValid();
             if (na != nb)
@@ -924,10 +922,9 @@ QString TDataSet::JoinValues(const TField *field, const QString &separator) cons
 
 qint64 TDataSet::CacheBytes() const
 {
-    qint64 bytes = qint64(m_rows.capacity() * sizeof(Row));
+    qint64 bytes = qint64(m_rows.capacity() * sizeof(Row)) + m_cells.Bytes();
     for (const Row &r : m_rows) {
-        bytes += qint64(r.values.capacity()) * qint64(sizeof(QVariant)) + 16;
-        for (const QVariant &v : r.values) {
+        for (const QVariant &v : std::span<const QVariant>(r.values, size_t(m_columns))) {
             if (v.metaType().id() == QMetaType::QString)
                 bytes += 16 + qint64(v.toString().capacity()) * 2;
             else if (v.metaType().id() == QMetaType::QByteArray)

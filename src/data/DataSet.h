@@ -4,6 +4,7 @@
 // database, sorting and filtering.  The item model (TRecordSetModel) follows
 // its signals, so grids show every change without a reload.
 
+#include "data/CellStore.h"
 #include "data/Field.h"
 
 #include <QList>
@@ -139,7 +140,7 @@ Q_SIGNALS:
 private:
     friend class TField;
     struct Row {
-        QVariantList values;
+        QVariant *values = nullptr;   // m_columns cells held by m_cells
         TBookmark id = 0;
     };
 
@@ -160,6 +161,7 @@ private:
     QList<TField *> m_fields;
     int m_columns = 0;
     std::vector<Row> m_rows;
+    TCellStore m_cells;
     std::vector<int> m_view;          // visible rows when filtered
     RowFilter m_filter;
     QString m_sortString;

@@ -492,6 +492,55 @@ private Q_SLOTS:
         QCOMPARE(ds->Value(1, qty).toInt(), 1);
     }
 
+    // Rows spread over many storage blocks (the last ones mapped on their
+    // own): appended, edited, deleted and sorted, every value stays with
+    // its row.
+    void manyRowsAcrossBlocks()
+    {
+        TQxClientDataSet c;
+        TField *id = c.AddField(TIntegerField, "Id", true, "");
+        TField *name = c.AddField(TWideStringField, "Name", true, "");
+        TField *amount = c.AddField(TFloatField, "Amount", true, "");
+        c.CreateDataSet();
+        TDataSet *ds = c.DataSet();
+        const int rows = 90000;   // 270,000 cells
+        ds->DisableControls();
+        for (int i = 0; i < rows; ++i) {
+            ds->Append();
+            id->SetAsInteger(i);
+            name->SetAsString(QStringLiteral("名%1").arg(i));
+            amount->SetAsFloat(i * 0.5);
+            ds->Post();
+        }
+        for (int r = 0; r < rows; r += 1000) {
+            ds->SetRecNo(r);
+            ds->Edit();
+            name->SetAsString(QStringLiteral("改%1").arg(r));
+            ds->Post();
+        }
+        for (int r = ds->RecordCount() - 1; r >= 0; r -= 3) {
+            ds->SetRecNo(r);
+            ds->Delete();
+        }
+        ds->EnableControls();
+        QCOMPARE(ds->RecordCount(), rows - rows / 3);
+        ds->Sort({{QStringLiteral("Id"), true}});
+        int previous = rows;
+        for (int r = 0; r < ds->RecordCount(); ++r) {
+            const int i = ds->Value(r, id).toInt();
+            QVERIFY(i < previous);
+            QVERIFY2(i % 3 != 2, "a deleted row came back");
+            previous = i;
+            const QString want = i % 1000 == 0 ? QStringLiteral("改%1").arg(i) : QStringLiteral("名%1").arg(i);
+            if (ds->Value(r, name).toString() != want || ds->Value(r, amount).toDouble() != i * 0.5)
+                QFAIL(qPrintable(QStringLiteral("row %1 holds %2").arg(i).arg(ds->Value(r, name).toString())));
+        }
+        QVERIFY(ds->CacheBytes() >= qint64(rows) * 3 * qint64(sizeof(QVariant)));
+        ds->Close();
+        c.CreateDataSet();
+        QCOMPARE(ds->RecordCount(), 0);
+    }
+
     void disabledControlsResetOnce()
     {
         TQxClientDataSet c;
