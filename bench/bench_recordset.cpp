@@ -135,10 +135,14 @@ void run(const QString &label, const QString &connection, bool create, int rows)
     std::printf("%-10s load %d rows, steady: driver %.1f ms, record set %.1f ms, ratio %.2f, %.1f bytes per cell\n",
                 qPrintable(label), rows, floorMs / 5, oursMs / 5, oursMs / floorMs, double(bytes) / double(cells));
 
+    // Both saves start from an empty table.  On PostgreSQL a deleted row
+    // stays in the key index until vacuum can drop it, and each new key's
+    // max() would step over all of them: emptied with truncate instead.
     const int saves = 10000;
-    gDatabase->ExecSQL(QStringLiteral("delete from tools"));
+    const QString empty = gDatabase->Dialect().isServer() ? QStringLiteral("truncate table tools") : QStringLiteral("delete from tools");
+    gDatabase->ExecSQL(empty);
     const double rawMs = saveFloor(saves, 0);
-    gDatabase->ExecSQL(QStringLiteral("delete from tools"));
+    gDatabase->ExecSQL(empty);
     const double saveMs = saveOurs(saves);
     std::printf("%-10s save %d rows in one transaction: prepared insert %.1f ms, Save %.1f ms, ratio %.2f\n",
                 qPrintable(label), saves, rawMs, saveMs, saveMs / rawMs);
