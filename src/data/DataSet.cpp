@@ -83,7 +83,7 @@ namespace {
 // One cell of the statement's current row, as the Qt driver gives it: a
 // whole number as qlonglong, a real as double, a null as a null text, a
 // blob as bytes, anything else as text.
-QVariant sqliteCell(sqlite3_stmt *stmt, int i)
+QVariant sqliteCell(sqlite3_stmt *stmt, int i, const QVariant *above)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -95,8 +95,16 @@ QVariant sqliteCell(sqlite3_stmt *stmt, int i)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
     default: {
-        const void *text = sqlite3_column_text16(stmt, i);
-        return QVariant(QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, i));
+        const qsizetype size = sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar));
+        // The same text as in the row above (a department, a unit, a
+        // category) shares that row's copy.
+        if (above && above->metaType() == QMetaType::fromType<QString>()) {
+            const QString &same = *static_cast<const QString *>(above->constData());
+            if (same.size() == size && !same.isNull() && QStringView(same) == QStringView(text, size))
+                return *above;
+        }
+        return QVariant(QString(text, size));
     }
     }
 }
@@ -247,10 +255,12 @@ void TDataSet::LoadFrom(QSqlQuery &query, bool serverEngine)
         || query.numericalPrecisionPolicy() == QSql::HighPrecision;
     if (stmt && realsAsDouble && query.at() == QSql::BeforeFirstRow && sqlite3_data_count(stmt) == n) {
         int rc = SQLITE_ROW;
+        const QVariant *above = nullptr;
         while (rc == SQLITE_ROW) {
             const Row row{m_cells.NewRow(), m_nextId++};
             for (int i = 0; i < n; ++i)
-                row.values[i] = sqliteCell(stmt, i);
+                row.values[i] = sqliteCell(stmt, i, above ? above + i : nullptr);
+            above = row.values;
             m_rows.push_back(row);
             rc = sqlite3_step(stmt);
         }
