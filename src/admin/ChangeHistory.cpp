@@ -101,14 +101,14 @@ TFieldValues TRowChange::read(QHash<QString, QByteArray> *digests) const
         columns << dialect.quoteIdentifier(c.name);
         read << &c;
     }
-    QSqlQuery q = gDatabase->RunQuery(QStringLiteral("select %1 from %2 where %3=:Key")
-                                          .arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(def->name),
-                                               dialect.quoteIdentifier(m_keyColumn)),
-                                      {DBParam(QStringLiteral("Key"), m_key)});
+    const QVariantList row = gDatabase->FirstRow(QStringLiteral("select %1 from %2 where %3=:Key")
+                                                     .arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(def->name),
+                                                          dialect.quoteIdentifier(m_keyColumn)),
+                                                 {DBParam(QStringLiteral("Key"), m_key)});
     TFieldValues values;
-    if (q.next()) {
+    if (!row.isEmpty()) {
         for (int i = 0; i < read.size(); ++i) {
-            QVariant v = q.value(i);
+            QVariant v = row.value(i);
             if (read.at(i)->type == ColType::Blob) {
                 // Only the size is shown; the digest tells a replaced
                 // picture of the same size.
@@ -126,7 +126,6 @@ TFieldValues TRowChange::read(QHash<QString, QByteArray> *digests) const
             values << qMakePair(read.at(i)->name, v);
         }
     }
-    q.finish();
     return values;
 }
 

@@ -706,6 +706,21 @@ QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)
     return v;
 }
 
+QVariantList TDatabase::FirstRow(const QString &sql, const TDBParameters &params)
+{
+    QSqlQuery oneOff;
+    QSqlQuery &q = runReused(sql, params, {}, oneOff, true);
+    QVariantList row;
+    if (q.next()) {
+        const int n = q.record().count();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+    }
+    q.finish();
+    return row;
+}
+
 QDateTime TDatabase::ServerNow()
 {
     QSqlQuery q = RunQuery(QStringLiteral("select ") + m_dialect.NowFunction(), {});

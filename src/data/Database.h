@@ -74,6 +74,9 @@ public:
     // through the reused statement: for one-value lookups such as the
     // largest key.
     QVariant Scalar(const QString &sql, const TDBParameters &params = {});
+    // The first row (empty when there is none), read through the reused
+    // statement: for reading one record by its key.
+    QVariantList FirstRow(const QString &sql, const TDBParameters &params = {});
 
     // A statement that finds the connection to the server lost shows
     // "与数据库服务器的连接已断开.\r\n是否重新连接?" (with ",刚才的修改没有保存"

@@ -43,13 +43,7 @@ inline bool exists(const QString &sql, const TDBParameters &params)
 }
 
 // The first column of the first row (invalid when there is none).
-inline QVariant scalar(const QString &sql, const TDBParameters &params)
-{
-    QSqlQuery q = gDatabase->RunQuery(sql, params);
-    QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+inline QVariant scalar(const QString &sql, const TDBParameters &params) { return gDatabase->Scalar(sql, params); }
 
 // Thrown inside a transaction when a write did not hit exactly one row;
 // the transaction is rolled back and the caller reports the failure.
