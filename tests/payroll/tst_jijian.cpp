@@ -58,6 +58,17 @@ RFacture shirt()
     return f;
 }
 
+// The shirt as edited: a larger size, its first step removed, the next one
+// dearer, a new last step.
+RFacture reworked(RFacture f)
+{
+    f.PartNo = "XXL";
+    f.Gongxus.removeAt(0);
+    f.Gongxus[0].Price = 3.0;
+    f.Gongxus << step("301", "熨烫", 0.8);
+    return f;
+}
+
 RJijian record(int emp, const QDate &day, const RGongxu &g, int qty)
 {
     RJijian r;
@@ -101,11 +112,7 @@ private Q_SLOTS:
         // A step removed, one changed, one added: the removed one goes.
         TFactureSet set;
         set.OpenAll();
-        RFacture edited = f;
-        edited.PartNo = "XXL";
-        edited.Gongxus.removeAt(0);
-        edited.Gongxus[0].Price = 3.0;
-        edited.Gongxus << step("301", "熨烫", 0.8);
+        RFacture edited = reworked(f);
         QVERIFY(set.SaveFacture(edited));
         QCOMPARE(edited.Gongxus.at(2).Id, 4);
         QCOMPARE(TestQuery::column("select Name from gz_fagongxu where FaId=1 order by Id"),
@@ -318,11 +325,7 @@ private Q_SLOTS:
 
         TFactureSet set;
         set.OpenAll();
-        RFacture edited = f;
-        edited.PartNo = "XXL";
-        edited.Gongxus.removeAt(0);
-        edited.Gongxus[0].Price = 3.0;
-        edited.Gongxus << step("301", "熨烫", 0.8);
+        RFacture edited = reworked(f);
         QVERIFY(set.SaveFacture(edited));
         const QStringList plain = rows();
         QVERIFY(plain.contains("修改 gz_factures 1 规格型号:XL>XXL"));
